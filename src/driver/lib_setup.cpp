@@ -1,0 +1,26 @@
+// Library start-up and shut-down.
+#include <new>
+
+#include "core/error.h"
+#include "core/tmp_file.h"
+#include "platform/sis/sis.h"
+#include "teskal.h"
+
+void TESKAL_init() {
+  memory_pool.store(malloc(8192));
+  std::set_new_handler(NewHandler);
+  define_cube_size(64);
+  init_sis(nullptr);
+}
+
+void TESKAL_done() {
+  end_sis();
+  sf_cleanup();
+  sm_cleanup();
+  undefine_cube_size();
+  if (void* reserve = memory_pool.load()) {
+    free(reserve);
+    memory_pool.store(nullptr);
+  }
+  cleanup_tmp_files();
+}
