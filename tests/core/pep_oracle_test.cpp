@@ -114,6 +114,8 @@ TEST(PepOracleRead, Errors) {
       {std::string(header) + "PL\n1\"p\"0@0 Q\n", "invalid_char: Q (line 5)"},
       {std::string(header) + "PL\n1 2 0@0\n", "invalid_char: 2 (line 5)"},
       {std::string(header) + "PL\n1\"p\"0@0M99999999999\n", "number_too_large: 99999999999 (line 5)"},
+      // Bare CR line ends: the skipped-lines pattern runs to the last CR, and only LF counts lines.
+      {"PEP\rPTNet\rFORMAT_N\rPL\rTR\rTP\rPT\r", "unexpected_eof (line 1)"},
   };
   for (const row& c : rows) {
     oracle_read_result r = oracle_read_pep_text(c.text);

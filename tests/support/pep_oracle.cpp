@@ -142,15 +142,14 @@ class patterns {
     while (q < n && (is_letter(s[q]) || is_digit(s[q]))) ++q;
     return q;
   }
-  // A string in double quotes or apostrophes; *closed tells whether its own quote ends it (or a
-  // line end does).
-  size_t string(size_t p, bool* closed) const {
+  // A string in double quotes or apostrophes, closed by its own quote or cut by a line end (which
+  // it then ends with).
+  size_t string(size_t p) const {
     if (p >= n || (s[p] != '"' && s[p] != '\'')) return no_match;
     char quote = s[p];
     size_t q = p + 1;
     while (q < n && s[q] != quote && s[q] != '\r' && s[q] != '\n') ++q;
     if (q == n) return no_match;
-    *closed = s[q] == quote;
     if (s[q] == '\r' && q + 1 < n && s[q + 1] == '\n') return q + 2;
     return q + 1;
   }
@@ -210,6 +209,7 @@ class reader {
     return std::find(states.begin(), states.end(), state) != states.end();
   }
 
+  // Reads one token: the longest match among the patterns of the state, then its action.
   void step() {
     size_t n = s.size();
     if (pos == n) {
@@ -282,8 +282,7 @@ class reader {
         bool before_name = first || state == st::place_id || state == st::transition_id;
         if (first) offer(best, act::number, pat.digits(pos));
         if (before_name) {
-          bool closed;
-          offer(best, act::name, pat.string(pos, &closed));
+          offer(best, act::name, pat.string(pos));
           offer(best, act::name, pat.identifier(pos));
         }
         offer(best, act::position, pat.position(pos));
@@ -319,11 +318,10 @@ class reader {
     char c = s[pos];
     if (c == '\0' || !std::strchr(letters, c)) return no_match;
     size_t v = pos + 1;
-    bool closed;
     switch (value_of(c)) {
       case value::none: return v;
       case value::position: return pat.position(v);
-      case value::string: return pat.string(v, &closed);
+      case value::string: return pat.string(v);
       case value::number: return pat.digits(v);
       case value::signed_number: return pat.signed_number(v);
     }
