@@ -56,7 +56,7 @@ class digraph {
 
   // The cycle region of r among the vertices numbered at or above it (rooted_scc.h).
   void compute_rooted_SCC(vertex* r, VERTEX_SET& result) const;
-  // The minimal-feedback ordering (feedback_order.h).
+  // The minimal-feedback ordering (feedback_order.h); compute_minA gives null on an empty graph.
   vertex* compute_minA(VERTEX_SET& A) const;
   void sort_min_vfeedback();
 
@@ -73,6 +73,15 @@ template <class T>
 void remove_first(dyn_arr<T>& a, const T& x) {
   int i = a.linear_search(x);
   if (i >= 0) a.remove_at(unsigned(i));
+}
+
+// Removes the first occurrence of x from a list by moving the list's last element into its place.
+template <class T>
+void remove_first_unordered(dyn_arr<T>& a, const T& x) {
+  int i = a.linear_search(x);
+  if (i < 0) return;
+  a[unsigned(i)] = a.last();
+  a.pop();
 }
 
 template <class P>

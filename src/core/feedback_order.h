@@ -7,11 +7,12 @@
 #include "core/digraph.h"
 
 // A: capacity at least the vertex count; cleared and filled with the chosen vertex first, then the
-// vertices its removal frees, in the order the cascade takes them. The graph must have a vertex.
+// vertices its removal frees, in the order the cascade takes them.
 template <class P>
 typename digraph<P>::vertex* digraph<P>::compute_minA(VERTEX_SET& A) const {
   unsigned n = size();
   A.clear();
+  if (!n) return nullptr;
 
   // Candidates: the sole predecessors of vertices.
   VERTEX_SET candidates(n);
@@ -86,13 +87,8 @@ void digraph<P>::sort_min_vfeedback() {
     A.remove_from(vertices);
     for (vertex* v : vertices) A.remove_from(v->pred);
     // Only c can have predecessors outside the set.
-    for (vertex* x : c->pred) {
-      if (A.contains(x)) continue;
-      int i = x->succ.linear_search(c);
-      if (i < 0) continue;
-      x->succ[unsigned(i)] = x->succ.last();
-      x->succ.pop();
-    }
+    for (vertex* x : c->pred)
+      if (!A.contains(x)) remove_first_unordered(x->succ, c);
     A.clear();
     renumber();
   }

@@ -216,6 +216,10 @@ TEST(FeedbackOrder, ComputeMinAFillsTheChosenSet) {
   s.clear();
   for (vtx* v : B) s += v->data;
   EXPECT_EQ(s, "bcde");
+
+  graph empty;
+  EXPECT_EQ(empty.compute_minA(B), nullptr);
+  EXPECT_TRUE(B.empty());
 }
 
 // On random graphs without parallel arcs the ordering is a permutation of the vertices and gives
