@@ -2,12 +2,7 @@
 
 #include <cstdio>
 
-PNToken PNToken::dot(PNToken::TOK_DOT);
-
-PNToken::PNToken(Token_type k) : kind(k) {
-  value.elems = nullptr;
-  if (is_collection()) value.elems = new elements_t();
-}
+constinit PNToken PNToken::dot(PNToken::TOK_DOT);
 
 PNToken::~PNToken() {
   if (!is_collection() || !value.elems) return;
@@ -26,7 +21,7 @@ PNToken* PNToken::copy() const {
   if (kind == TOK_NUMBER) return new_number(value.number);
   PNToken* t = new PNToken(kind);
   if (is_collection()) {
-    elements_t& src = elements();
+    const elements_t& src = elements();
     elements_t& dst = t->elements();
     dst.reserve_bulk(src.size());
     // A null element (not produced by any builder) is copied as null.

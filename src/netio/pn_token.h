@@ -34,8 +34,12 @@ class PNToken {
   Token_type kind;
   token_value value;
 
-  // Kinds 5 and 6 get an empty element array; for kind 4 the creator sets value.number.
-  explicit PNToken(Token_type k);
+  // Kinds 5 and 6 get an empty element array; for kind 4 the creator sets value.number. A plain
+  // kind is constant-initialised, so PNToken::dot is ready before any other static initialiser.
+  constexpr explicit PNToken(Token_type k) : kind(k) {
+    value.elems = nullptr;
+    if (is_collection()) value.elems = new elements_t();
+  }
   ~PNToken();
   PNToken(const PNToken&) = delete;
   PNToken& operator=(const PNToken&) = delete;
@@ -43,9 +47,10 @@ class PNToken {
   // A new token of kind 4.
   static PNToken* new_number(int32_t n);
 
-  bool is_collection() const { return kind == TOK_TUPLE || kind == TOK_SET; }
+  constexpr bool is_collection() const { return kind == TOK_TUPLE || kind == TOK_SET; }
   // The element array of a tuple or set.
-  elements_t& elements() const { return *value.elems; }
+  elements_t& elements() { return *value.elems; }
+  const elements_t& elements() const { return *value.elems; }
 
   // A new deep copy (owned by the caller), or null for a kind outside 0..6.
   PNToken* copy() const;
