@@ -9,7 +9,9 @@ std::string preset_is_a_subset_of_postset(const std::string& t) {
 std::string preset_equal_postset(const std::string& t, unsigned k) {
   return "*T=T* for transition " + t + "; |*T|=" + num(k);
 }
-std::string non_safe_ini_mark(const std::string& places) { return "the initial marking is not safe: place(s) " + places; }
+std::string non_safe_ini_mark(const std::string& places) {
+  return "the initial marking is not safe: place(s) " + places;
+}
 std::string empty_tr_preset(unsigned k, const std::string& names) {
   return "the net contains " + num(k) + " transition(s) with empty preset: " + names;
 }
@@ -28,7 +30,9 @@ std::string structurally_redundant_places(unsigned k, const std::string& names) 
 std::string structurally_redundant_transitions(unsigned k, const std::string& names) {
   return "the net contains " + num(k) + " structurally redundant transition(s) (removed): " + names;
 }
-std::string cannot_open_file_outp(const std::string& file) { return "cannot open " + quoted(file) + " for output"; }
+std::string cannot_open_file_outp(const std::string& file) {
+  return "cannot open " + quoted(file) + " for output";
+}
 std::string cannot_open_file_inp(const std::string& file) { return "cannot open " + quoted(file) + " for input"; }
 std::string non_safe_net(const std::string& place, const std::string& trace) {
   return "the net is not safe: place " + place + "\ntrace: " + trace;
@@ -49,7 +53,9 @@ std::string tr_bad_type_prefix(const std::string& t) {
   return "transition " + t + " has incorrect type prefix and will be treated as dummy";
 }
 std::string dead_signal(const std::string& s) { return "signal " + s + " is dead"; }
-std::string no_check_file(const std::string& file) { return "The file for correctness check does not exist: " + file; }
+std::string no_check_file(const std::string& file) {
+  return "The file for correctness check does not exist: " + file;
+}
 std::string no_gap_check() { return "no-gap check failed"; }
 std::string solution_not_conf() { return "the solution is not a configuration"; }
 std::string doubly_produced_condition() {
@@ -63,9 +69,13 @@ std::string ext_postset_overlaps_consumed_cond() {
 std::string ext_postset_overlaps_produced_cond() {
   return "the postset of the extension overlaps with the postset of some event in the configuration";
 }
-std::string ext_dupl_unrav_ev() { return "the extension is a duplicate of some event in the built part of the unravelling"; }
+std::string ext_dupl_unrav_ev() {
+  return "the extension is a duplicate of some event in the built part of the unravelling";
+}
 std::string ext_dupl_queue_ev() { return "the extension is a duplicate of some event in the queue"; }
-std::string generic_error_ext() { return "generic error when validating an extension of the built part of the unravelling"; }
+std::string generic_error_ext() {
+  return "generic error when validating an extension of the built part of the unravelling";
+}
 std::string not_extension() { return "the configuration+extension do not form a local configuraion"; }
 std::string failed_check_against_expected(const std::string& text) {
   return "the check against the expected process failed: " + text;

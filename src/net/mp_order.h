@@ -4,7 +4,6 @@
 // and mp-event classes, which provide label, depth, preset and postset.
 #pragma once
 
-
 #include "core/dyn_arr.h"
 
 template <class C>

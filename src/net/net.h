@@ -21,7 +21,7 @@ struct is_dyn_arr<dyn_arr<E>> : std::true_type {};
 // Whether node class N keeps its preset in an array (conditions keep one producer instead).
 template <class N>
 constexpr bool has_preset_array() {
-  if constexpr (requires(N* n) { n->preset; })
+  if constexpr (requires(N * n) { n->preset; })
     return is_dyn_arr<std::remove_cvref_t<decltype(std::declval<N*>()->preset)>>::value;
   else
     return false;
@@ -45,6 +45,15 @@ inline void seal(node_set& set) {
 }
 inline bool holds(const node_set& set, const pro_node* n) { return std::binary_search(set.begin(), set.end(), n); }
 
+// Drops the entries of arr that are in gone, keeping the order of the rest.
+template <class E>
+void drop_listed(dyn_arr<E*>& arr, const node_set& gone) {
+  unsigned w = 0;
+  for (E* x : arr)
+    if (!holds(gone, x)) arr[w++] = x;
+  arr.truncate(w);
+}
+
 }  // namespace net_detail
 
 template <class P, class T>
@@ -61,7 +70,7 @@ class Net : public pro_net {
 
   // Deletes every node of the net, including those waiting in a pending save.
   ~Net() override {
-    restore_dead_nodes();
+    Net::restore_dead_nodes();
     for (P* p : places) delete p;
     places.clear();
     for (T* t : transitions) delete t;
@@ -126,13 +135,8 @@ class Net : public pro_net {
     net_detail::seal(dead_t);
     net_detail::seal(dead_p);
 
-    unsigned wt = 0, wp = 0;
-    for (T* t : transitions)
-      if (!net_detail::holds(dead_t, t)) transitions[wt++] = t;
-    for (P* p : places)
-      if (!net_detail::holds(dead_p, p)) places[wp++] = p;
-    transitions.truncate(wt);
-    places.truncate(wp);
+    net_detail::drop_listed(transitions, dead_t);
+    net_detail::drop_listed(places, dead_p);
     for (P* p : places) cut_arcs(p, dead_t, !del);
     for (T* t : transitions) cut_arcs(t, dead_p, !del);
     if (del) {
@@ -174,19 +178,13 @@ class Net : public pro_net {
     net_detail::sort_by_number(n->postset);
   }
 
-  // Drops the entries of arr that are in gone, keeping the order; with keep, the old contents
-  // are recorded for restore_dead_nodes.
+  // Drops the entries of arr that are in gone; with keep, the old contents are recorded for
+  // restore_dead_nodes.
   template <class E>
   void cut_array(dyn_arr<E*>& arr, const net_detail::node_set& gone, bool keep) {
-    unsigned w = 0;
-    for (E* x : arr)
-      if (!net_detail::holds(gone, x)) ++w;
-    if (w == arr.size()) return;
+    if (std::none_of(arr.begin(), arr.end(), [&](E* x) { return net_detail::holds(gone, x); })) return;
     if (keep) undo_cuts.push_back([&arr, old = dyn_arr<E*>(arr)] { arr = old; });
-    w = 0;
-    for (E* x : arr)
-      if (!net_detail::holds(gone, x)) arr[w++] = x;
-    arr.truncate(w);
+    net_detail::drop_listed(arr, gone);
   }
   template <class N>
   void cut_arcs(N* n, const net_detail::node_set& gone, bool keep) {

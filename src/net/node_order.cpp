@@ -9,7 +9,9 @@ bool cmp_strings::less(const std::string& a, const std::string& b) {
   return memcmp(a.data(), b.data(), a.size()) < 0;
 }
 
-bool cmp_names::less(const nnl_entity* a, const nnl_entity* b) { return cmp_strings::less(a->get_name(), b->get_name()); }
+bool cmp_names::less(const nnl_entity* a, const nnl_entity* b) {
+  return cmp_strings::less(a->get_name(), b->get_name());
+}
 
 static bool is_L_name(const std::string& name) { return name.compare(tr_name_prefix_length(name), 3, "_L:") == 0; }
 

@@ -57,9 +57,12 @@ class transition_node : public prepostset_pro_node<P> {
   std::string get_dot_fontcolor(const dot_options&) const override {
     if (!tr_name_prefix_length(name)) return "black";
     switch (name[0]) {
-      case 'I': return "green3";
-      case 'O': return "blue1";
-      case 'i': return "red2";
+      case 'I':
+        return "green3";
+      case 'O':
+        return "blue1";
+      case 'i':
+        return "red2";
     }
     return "black";
   }

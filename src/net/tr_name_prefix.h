@@ -13,4 +13,6 @@ inline unsigned tr_name_prefix_length(const std::string& name) {
 }
 
 // The name without its kind prefix.
-inline std::string strip_tr_name_prefix(const std::string& name) { return name.substr(tr_name_prefix_length(name)); }
+inline std::string strip_tr_name_prefix(const std::string& name) {
+  return name.substr(tr_name_prefix_length(name));
+}

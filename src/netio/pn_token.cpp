@@ -32,10 +32,14 @@ PNToken* PNToken::copy() const {
 
 std::string PNToken::print() const {
   switch (kind) {
-    case TOK_ERROR: return "error";
-    case TOK_DOT: return "dot";
-    case TOK_FALSE: return "ff";
-    case TOK_TRUE: return "tt";
+    case TOK_ERROR:
+      return "error";
+    case TOK_DOT:
+      return "dot";
+    case TOK_FALSE:
+      return "ff";
+    case TOK_TRUE:
+      return "tt";
     case TOK_NUMBER: {
       char buf[24];
       snprintf(buf, sizeof buf, "%ld", long(value.number));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "net/ll_nodes.h"
 #include "net/node_order.h"
@@ -35,9 +36,8 @@ TEST(NameOrder, ShorterNamesFirstThenBytes) {
     const char *a, *b;
     bool less;
   } rows[] = {
-      {"p9", "p10", true},  {"p10", "p9", false}, {"b", "aa", true}, {"aa", "b", false},
-      {"ab", "ac", true},   {"ac", "ab", false},  {"x", "x", false}, {"", "a", true},
-      {"a", "\xe9", true},  // bytes compare unsigned
+      {"p9", "p10", true}, {"p10", "p9", false}, {"b", "aa", true}, {"aa", "b", false},  {"ab", "ac", true},
+      {"ac", "ab", false}, {"x", "x", false},    {"", "a", true},   {"a", "\xe9", true},  // bytes compare unsigned
   };
   fixture f;
   for (const row& r : rows) {
@@ -51,8 +51,8 @@ TEST(NameOrder, LtlTransitionsFirst) {
     const char *a, *b;
     bool less;
   } rows[] = {
-      {"O._L:x", "a", true},     {"a", "O._L:x", false}, {"_L:b", "O.a", true},
-      {"O.a", "_L:b", false},    {"_L:zz", "I._L:a", true},  // both _L: shorter full name first
+      {"O._L:x", "a", true},      {"a", "O._L:x", false},    {"_L:b", "O.a", true},
+      {"O.a", "_L:b", false},     {"_L:zz", "I._L:a", true},  // both _L: shorter full name first
       {"I._L:a", "_L:zz", false}, {"X._L:a", "zz", false},    // X. is no kind prefix
       {"_L", "a", false},         {"I.", "_L:", false},
   };
@@ -70,10 +70,10 @@ TEST(NodeDrawing, TransitionLabelsAndColoursByKindPrefix) {
     const char *label, *colour;
   } rows[] = {
       {&both, "I.req", "T7\\nreq", "green3"}, {&both, "O.ack", "T7\\nack", "blue1"},
-      {&both, "i.s", "T7\\ns", "red2"},      {&both, "d.x", "T7\\nx", "black"},
-      {&both, "I", "T7\\nI", "black"},       {&both, "X.y", "T7\\nX.y", "black"},
-      {&both, "I.", "T7", "green3"},         {&names_only, "I.", "", "green3"},
-      {&names_only, "d.x", "x", "black"},    {&none, "O.ack", "", "blue1"},
+      {&both, "i.s", "T7\\ns", "red2"},       {&both, "d.x", "T7\\nx", "black"},
+      {&both, "I", "T7\\nI", "black"},        {&both, "X.y", "T7\\nX.y", "black"},
+      {&both, "I.", "T7", "green3"},          {&names_only, "I.", "", "green3"},
+      {&names_only, "d.x", "x", "black"},     {&none, "O.ack", "", "blue1"},
   };
   for (const row& r : rows) {
     transition t(r.name, 7, 0, 0);

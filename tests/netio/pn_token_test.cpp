@@ -174,9 +174,12 @@ TEST(PNToken, CanonizeSetRefusesNullsWithoutDeleting) {
   ASSERT_EQ(arr.size(), 4u);
   unsigned nulls = 0, twos = 0, ones = 0;
   for (PNToken* t : arr) {
-    if (!t) ++nulls;
-    else if (t->value.number == 2) ++twos;
-    else if (t->value.number == 1) ++ones;
+    if (!t)
+      ++nulls;
+    else if (t->value.number == 2)
+      ++twos;
+    else if (t->value.number == 1)
+      ++ones;
   }
   EXPECT_EQ(nulls, 1u);
   EXPECT_EQ(twos, 2u);
