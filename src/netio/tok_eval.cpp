@@ -259,8 +259,9 @@ PNToken* Token_expr::value(Token_binding binding) const {
       return t ? t->copy() : nullptr;
     }
     case TE_TYPE_TEST: {
+      // A missing value is handed on: the type decides (the type of every token accepts it).
+      if (!first.type) return nullptr;
       tok_ptr v(eval(second, binding));
-      if (!v || !first.type) return nullptr;
       int r = first.type->is_in(v.get());
       return r < 0 ? nullptr : truth(r == 1);
     }

@@ -301,6 +301,7 @@ TEST(TokenExpr, FunctionsDomainsAndRanges) {
 
 TEST(TokenExpr, TypeTestsAskThePlaceType) {
   std::unique_ptr<TPlace_type_expr> small(TPlace_type_expr::range(tnum(1), tnum(5)));
+  std::unique_ptr<TPlace_type_expr> any(new TPlace_type_expr(TPlace_type_expr::PT_ANY));
   std::unique_ptr<TPlace_type_expr> open_union(
       TPlace_type_expr::union_of(TPlace_type_expr::single(ttuple({tnum(1), tnum(2)})), TPlace_type_expr::single(tnum(5))));
   check_rows({
@@ -308,6 +309,8 @@ TEST(TokenExpr, TypeTestsAskThePlaceType) {
       {E::type_test(small.get(), N(7)), "ff"},
       {E::type_test(small.get(), B(0)), "ff"},
       {E::type_test(small.get(), B(2)), "none"},
+      {E::type_test(any.get(), B(2)), "tt"},  // every token, known or not, is of type any
+      {E::type_test(any.get(), B(5)), "tt"},
       {E::type_test(open_union.get(), tup({B(2), N(2)})), "none"},
       {E::type_test(open_union.get(), N(5)), "tt"},
   });
@@ -325,6 +328,17 @@ TEST(TokenExpr, SetToolsOnTokenLists) {
   EXPECT_EQ(E::is_member(two.get(), s->elements()), 0);
   EXPECT_EQ(E::is_member(nullptr, s->elements()), -1);
   EXPECT_EQ(E::is_member(open.get(), s->elements()), -1);
+
+  // The ordered merge behind the set union: on equal tokens the second list's comes first, and a
+  // missing token at the point of comparison lets the first list's go first.
+  tok_ptr a1(tnum(1)), a3(tnum(3)), b1(tnum(1)), b2(tnum(2));
+  PNToken* first_list[] = {nullptr, a1.get(), a3.get()};
+  PNToken* second_list[] = {b1.get(), b2.get()};
+  PNToken::elements_t fa(first_list, 3), fb(second_list, 2), merged;
+  merged.merge<cmp_tok>(fa, fb);
+  ASSERT_EQ(merged.size(), 5u);
+  PNToken* expected[] = {nullptr, b1.get(), a1.get(), b2.get(), a3.get()};
+  for (unsigned i = 0; i < 5; ++i) EXPECT_EQ(merged[i], expected[i]) << i;
 
   // An operation code outside 0..2 has no value.
   expr_ptr a(st({N(1)})), b(st({N(2)}));
