@@ -1,4 +1,4 @@
-// Building small low-level nets in tests: places with plain tokens, transitions with their arcs
+// Building small low-level nets in tests: places with plain initial tokens (no current ones), transitions with their arcs
 // (added on both ends), numbered in the order of creation.
 #pragma once
 
@@ -9,10 +9,7 @@
 
 inline place* add_ll_place(LLNet& net, const std::string& name, unsigned tokens = 0) {
   place* p = new place(name, net.get_number_of_places() + 1, 4, 4);
-  for (unsigned i = 0; i < tokens; ++i) {
-    p->initial_marking.append(new PNToken(PNToken::TOK_DOT));
-    p->current_marking.append(new PNToken(PNToken::TOK_DOT));
-  }
+  for (unsigned i = 0; i < tokens; ++i) p->initial_marking.append(new PNToken(PNToken::TOK_DOT));
   net.add_place(p);
   return p;
 }

@@ -24,11 +24,12 @@ std::string dump_places(const LLNet& net) {
   return s;
 }
 
-// buf (an exit place with two tokens) is produced by t0, consumed by t4 and read by t1, t2, t3.
+// buf (an exit place with two initial tokens and one current one) is produced by t0, consumed by t4 and read by t1, t2, t3.
 void build_buffer(LLNet& net) {
   place* a = add_ll_place(net, "a", 1);
   place* buf = add_ll_place(net, "buf", 2);
   buf->entry_exit = 2;
+  buf->current_marking.append(new PNToken(PNToken::TOK_DOT));
   add_ll_transition(net, "t0", {a}, {buf});
   add_ll_transition(net, "t4", {buf}, {});
   for (const char* r : {"t1", "t2", "t3"}) add_ll_transition(net, r, {buf}, {buf});
@@ -42,10 +43,10 @@ TEST(ReadPlaces, OnePlacePerReader) {
   build_buffer(net);
   net.replicate_read_places();
   EXPECT_EQ(dump_places(net),
-            "a M1 m1 f1 [] [t0]\n"
-            "buf M2 m2 f2 [t0,t1] [t1,t4]\n"
-            "buf__1 M2 m2 f1 [t0,t2] [t2,t4]\n"
-            "buf__2 M2 m2 f1 [t0,t3] [t3,t4]\n");
+            "a M1 m0 f1 [] [t0]\n"
+            "buf M2 m1 f2 [t0,t1] [t1,t4]\n"
+            "buf__1 M2 m1 f1 [t0,t2] [t2,t4]\n"
+            "buf__2 M2 m1 f1 [t0,t3] [t3,t4]\n");
   EXPECT_EQ(names(net.transitions[0]->postset), "buf,buf__1,buf__2");  // t0, rebuilt and sorted
   EXPECT_TRUE(net.pro_net::is_well_formed());
 }
