@@ -44,7 +44,6 @@ void* TESKAL_new_ll_place(const char* name, unsigned number, unsigned preset_cap
   return as_handle(new place(name, number, preset_capacity, postset_capacity));
 }
 
-void* TESKAL_new_ll_transition(const char* name, unsigned number, unsigned preset_capacity,
-                               unsigned postset_capacity) {
+void* TESKAL_new_ll_transition(const char* name, unsigned number, unsigned preset_capacity, unsigned postset_capacity) {
   return as_handle(new transition(name, number, preset_capacity, postset_capacity));
 }
