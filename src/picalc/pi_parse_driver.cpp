@@ -1,0 +1,31 @@
+// Reading a specification: one scanner object and one parser run per call.
+#include "picalc/pi_parse_support.h"
+#include "pi_parse.h"
+
+#define YYSTYPE PI_STYPE
+#define YYLTYPE pi_location
+#include "pi_lex.h"
+
+namespace pi_calc {
+
+PiCalculusProcess* PiCalculusProcess::parse(FILE* file) {
+  pi_scan_extra extra;
+  yyscan_t scanner;
+  if (pi_lex_init_extra(&extra, &scanner)) return nullptr;
+  pi_restart(file, scanner);
+
+  name_arr names;
+  name_table pids, table;
+  pids.push_context();
+  table.push_context();
+  PiCalculusProcess* result = nullptr;
+  pi_parse(scanner, names, pids, table, result);
+  pi_lex_destroy(scanner);
+
+  // Without a result the names list still owns every name made during the parse.
+  if (!result)
+    for (NameInfo* n : names) delete n;
+  return result;
+}
+
+}  // namespace pi_calc
