@@ -19,8 +19,15 @@ PiCalculusProcess* PiCalculusProcess::parse(FILE* file) {
   pids.push_context();
   table.push_context();
   PiCalculusProcess* result = nullptr;
-  pi_parse(scanner, names, pids, table, result);
+  int status = pi_parse(scanner, names, pids, table, result);
   pi_lex_destroy(scanner);
+
+  // The final checks run when the whole specification has been reduced, which happens before
+  // the parser looks at the token after it: a syntax error there must still refuse the text.
+  if (status != 0 || extra.errors) {
+    delete result;  // with the names it took over
+    result = nullptr;
+  }
 
   // Without a result the names list still owns every name made during the parse.
   if (!result)
