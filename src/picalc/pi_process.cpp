@@ -225,6 +225,12 @@ void TPiExpr::become_nil() {
 }
 
 void TPiExpr::take_over(TPiExpr* c) {
+  if (body == c) body = nullptr;
+  for (TPiExpr*& x : components)
+    if (x == c) x = nullptr;
+  TPiExpr* old_body = body;
+  expr_arr old_components = std::move(components);
+  Action* old_action = action;
   kind = c->kind;
   pid = c->pid;
   left = c->left;
@@ -236,6 +242,9 @@ void TPiExpr::take_over(TPiExpr* c) {
   c->action = nullptr;
   c->body = nullptr;
   delete c;
+  delete old_body;
+  for (TPiExpr* x : old_components) delete x;
+  delete old_action;
 }
 
 void TPiExpr::flatten() {
@@ -286,9 +295,7 @@ void TPiExpr::flatten() {
       if (kept == 0) {
         become_nil();
       } else if (kept == 1) {
-        TPiExpr* only = components[0];
-        components.clear();
-        take_over(only);
+        take_over(components[0]);
       }
       break;
     }

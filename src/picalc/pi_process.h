@@ -129,6 +129,13 @@ class TPiExpr {
   // Simplifies this node only (see the implementation for the rules per kind).
   void flatten();
 
+  // Releases what the node owns and makes it nil; the node itself stays.
+  void become_nil();
+  // This node takes over the kind and fields of c, which is deleted; c is typically its body or
+  // one of its components. Everything else the node owned is released. The node keeps its
+  // identity, so whoever points at it now sees c's contents.
+  void take_over(TPiExpr* c);
+
   std::string to_str() const;
 
   int kind;
@@ -146,10 +153,6 @@ class TPiExpr {
   // Copies the fields (a new action and new arrays) but keeps the children of other.
   TPiExpr(shallow_tag, const TPiExpr& other);
   void append_text(std::string& out) const;
-  // Releases what the node owns and makes it nil.
-  void become_nil();
-  // This node takes over the kind and fields of c, which is deleted.
-  void take_over(TPiExpr* c);
 };
 
 // Pushes the sub-expressions of n onto a walk's stack: the body, then the components so that

@@ -189,3 +189,15 @@ TEST(PiParser, ParsesAgainAfterAFailedParse) {
   EXPECT_EQ(r.out, "P[x] := x<x>.0;\n\nP[a]");
   EXPECT_EQ(r.status, 0);
 }
+
+TEST(PiParser, ExhaustedStackReleasesEveryOpenScope) {
+  // each restriction, input prefix and parameterised head left on the stack holds a scope
+  std::string text = "P(x) := ";
+  for (int i = 0; i < 4000; ++i) text += "new a.c(y).";
+  text += "0";
+  proc_result r = parse_in_child(text);
+  EXPECT_EQ(r.err.rfind(E, 0), 0u) << r.err;
+  EXPECT_NE(r.err.find(": memory exhausted\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "NONE");
+  EXPECT_EQ(r.status, 2);
+}

@@ -328,3 +328,22 @@ TEST(PiProcessModel, ThreadsOfTheMainExpression) {
     EXPECT_EQ(s, r.threads);
   }
 }
+
+TEST(PiProcessModel, TakeOverKeepsTheNodeAndReleasesTheRest) {
+  names_pool n;
+  NameInfo *a = n("a", NAME_RESTRICTED), *P = n("P", NAME_PID);
+  // a restriction that becomes its own continuation, as a parent pointing at it would see it
+  TPiExpr* parent = tau(TPiExpr::make_restriction(arr({a}), out(a, arr({a}), call(P))));
+  TPiExpr* node = parent->body;
+  node->take_over(node->body);
+  EXPECT_EQ(parent->body, node);
+  EXPECT_EQ(parent->to_str(), "tau.a<a>.P");
+  // a composition keeping one component releases the others
+  TPiExpr* choice = TPiExpr::make_composition(EXPR_CHOICE, call(P), tau(nil()));
+  choice->take_over(choice->components[1]);
+  EXPECT_EQ(choice->to_str(), "tau.0");
+  delete choice;
+  node->become_nil();
+  EXPECT_EQ(parent->to_str(), "tau.0");
+  delete parent;
+}

@@ -33,8 +33,7 @@ std::string token_name(int code) {
 
 // Every token up to the first end of input, as "name@first_line.first_column-last_line.last_column"
 // (identifiers as "id(text)"), separated by blanks.
-std::string scan(const std::string& text) {
-  FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+std::string scan_file(FILE* f) {
   pi_scan_extra extra;
   yyscan_t scanner;
   pi_lex_init_extra(&extra, &scanner);
@@ -58,6 +57,10 @@ std::string scan(const std::string& text) {
   pi_lex_destroy(scanner);
   fclose(f);
   return out;
+}
+
+std::string scan(const std::string& text) {
+  return scan_file(fmemopen(const_cast<char*>(text.data()), text.size(), "r"));
 }
 
 }  // namespace
@@ -115,4 +118,15 @@ TEST(PiScanner, ErrorsEndTheInput) {
     EXPECT_EQ(res.err, r.err) << r.text;
     EXPECT_EQ(res.status, 2) << r.text;
   }
+}
+
+TEST(PiScanner, UnreadableInputEndsTheProgram) {
+  proc_result res = run_in_child([] {
+    FILE* dir = fopen(".", "r");  // opens, but every read fails
+    if (!dir) return 3;
+    scan_file(dir);
+    return 4;
+  });
+  EXPECT_EQ(res.err, "input in flex scanner failed\n");
+  EXPECT_EQ(res.status, 2);
 }
