@@ -87,10 +87,11 @@ class event_node : public labelled_pro_node<C, T> {
   static constexpr unsigned HOLDER_NUMBER = 0xFFFFFFFF;
 
   // The cut-off mark: 0 none; 1 a cut-off whose corresponding configuration is empty; 2 a cut-off
-  // without a recorded one; otherwise a pointer to an event. An event numbered HOLDER_NUMBER is a
-  // holder owned by the mark, whose preset lists (without owning them) the maximal events of the
-  // corresponding configuration; any other event is not owned and stands for its local
-  // configuration.
+  // without a recorded one; otherwise a pointer to an event. A holder, an event numbered
+  // HOLDER_NUMBER owned by the mark, lists in its preset (without owning them) the maximal events
+  // of the corresponding configuration; any other event is not owned and stands for its local
+  // configuration. The word tags a holder in its lowest bit, so that dropping a mark never reads
+  // an event it does not own (which may be gone already).
   class CorrespondingConfiguration {
    public:
     enum : uintptr_t { NONE = 0, EMPTY = 1, UNRECORDED = 2 };
@@ -103,7 +104,7 @@ class event_node : public labelled_pro_node<C, T> {
     CorrespondingConfiguration& operator=(const CorrespondingConfiguration& other) {
       if (&other == this) return *this;
       reset();
-      if (const auto* h = other.holder()) {
+      if (other.holder()) {
         dyn_arr<const event_node*> listed;
         other.get_events(listed);
         assign(listed);
@@ -128,14 +129,14 @@ class event_node : public labelled_pro_node<C, T> {
       if (events.empty()) {
         value = EMPTY;
       } else if (events.size() == 1) {
-        value = reinterpret_cast<uintptr_t>(static_cast<const event_node*>(events[0]));
+        set_event(events[0]);
       } else {
         typedef typename C::SUCCESSOR E;
         event_node* h = new E(HOLDER_NUMBER, nullptr);
         h->preset.reserve_bulk(events.size());
         // The holder's preset carries event pointers; they are only ever read back as events.
         for (X* e : events) h->preset.append(reinterpret_cast<C*>(const_cast<event_node*>(as_node(e))));
-        value = reinterpret_cast<uintptr_t>(h);
+        value = reinterpret_cast<uintptr_t>(h) | HOLDER_TAG;
       }
     }
     // Sets a code (NONE, EMPTY or UNRECORDED) or a plain event.
@@ -152,12 +153,11 @@ class event_node : public labelled_pro_node<C, T> {
     bool is_set() const { return value != NONE; }
     bool is_code() const { return value <= UNRECORDED; }
     // The event pointed to (a holder included); null for a code.
-    event_node* get_event() const { return is_code() ? nullptr : reinterpret_cast<event_node*>(value); }
-    // The holder, or null when the mark holds none.
-    event_node* holder() const {
-      event_node* e = get_event();
-      return e && e->number == HOLDER_NUMBER ? e : nullptr;
+    event_node* get_event() const {
+      return is_code() ? nullptr : reinterpret_cast<event_node*>(value & ~HOLDER_TAG);
     }
+    // The holder, or null when the mark holds none.
+    event_node* holder() const { return !is_code() && (value & HOLDER_TAG) ? get_event() : nullptr; }
     // The maximal events of the corresponding configuration: a holder's list, a plain event
     // alone, none for a code.
     template <class X>
@@ -171,6 +171,7 @@ class event_node : public labelled_pro_node<C, T> {
     }
 
    private:
+    static constexpr uintptr_t HOLDER_TAG = 1;  // events are at least word-aligned
     static const event_node* as_node(const event_node* e) { return e; }
     uintptr_t value = NONE;
   };
