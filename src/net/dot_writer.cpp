@@ -25,8 +25,8 @@ struct node_kind {
   }
 };
 
-void write_members(FILE* f, const node_kind& kind, char letter, const pro_node* from, const node_graph::VERTEX_ARRAY& to,
-                   const char* tail) {
+void write_members(FILE* f, const node_kind& kind, char letter, const pro_node* from,
+                   const node_graph::VERTEX_ARRAY& to, const char* tail) {
   fprintf(f, "\n\t%c%u -> {", letter, from->number);
   for (const node_graph::vertex* w : to) fprintf(f, " %c%u", kind.letter(w->data), w->data->number);
   fputs(tail, f);
@@ -135,7 +135,8 @@ void write_net_dot(const pro_net& net, const dyn_arr<unsigned>& place_ranks, con
     for (node_graph::vertex* w : v->succ) (is_two_way(v, w) ? two_way : one_way).append(w);
     char letter = kind.letter(v->data);
     if (!one_way.empty()) write_members(f, kind, letter, v->data, one_way, " };");
-    if (letter == 'p' && !two_way.empty()) write_members(f, kind, letter, v->data, two_way, " } [dir=none,color=grey];");
+    if (letter == 'p' && !two_way.empty())
+      write_members(f, kind, letter, v->data, two_way, " } [dir=none,color=grey];");
   }
   fputs("\n}", f);
   bool ok = check_written_stream(f);

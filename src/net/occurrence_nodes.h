@@ -29,12 +29,8 @@ class labelled_pro_node : public postset_pro_node<T> {
   }
 
   // Label order: the numbers of the labels (high-level nodes compare their colours too).
-  virtual bool cmp_labels_less(const labelled_pro_node* other) const {
-    return label_number() < other->label_number();
-  }
-  virtual bool cmp_labels_eq(const labelled_pro_node* other) const {
-    return label_number() == other->label_number();
-  }
+  virtual bool cmp_labels_less(const labelled_pro_node* other) const { return label_number() < other->label_number(); }
+  virtual bool cmp_labels_eq(const labelled_pro_node* other) const { return label_number() == other->label_number(); }
 
  protected:
   unsigned label_number() const { return label ? label->number : 0; }
@@ -153,9 +149,7 @@ class event_node : public labelled_pro_node<C, T> {
     bool is_set() const { return value != NONE; }
     bool is_code() const { return value <= UNRECORDED; }
     // The event pointed to (a holder included); null for a code.
-    event_node* get_event() const {
-      return is_code() ? nullptr : reinterpret_cast<event_node*>(value & ~HOLDER_TAG);
-    }
+    event_node* get_event() const { return is_code() ? nullptr : reinterpret_cast<event_node*>(value & ~HOLDER_TAG); }
     // The holder, or null when the mark holds none.
     event_node* holder() const { return !is_code() && (value & HOLDER_TAG) ? get_event() : nullptr; }
     // The maximal events of the corresponding configuration: a holder's list, a plain event

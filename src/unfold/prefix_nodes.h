@@ -50,8 +50,7 @@ class hl_condition_of : public condition_node<hl_event_of<PL, TR>, PL> {
  public:
   PNToken* colour;  // owned
 
-  hl_condition_of(unsigned number, PL* place, hl_event_of<PL, TR>* producer, PNToken* c,
-                  unsigned postset_capacity = 4)
+  hl_condition_of(unsigned number, PL* place, hl_event_of<PL, TR>* producer, PNToken* c, unsigned postset_capacity = 4)
       : base(number, place, producer, postset_capacity), colour(c) {}
   ~hl_condition_of() override { delete colour; }
   hl_condition_of(const hl_condition_of&) = delete;

@@ -16,7 +16,8 @@ inline ::testing::AssertionResult dot_accepts(const std::string& file) {
 
 // The head every drawing starts with.
 inline std::string dot_head() {
-  return "\ndigraph G {\n\tcenter=1;\n\tsize=\"7.5,11\";\n\tfontsize=12;\n\tfontname=Helvetica;\n\torientation=portrait;"
+  return "\ndigraph G "
+         "{\n\tcenter=1;\n\tsize=\"7.5,11\";\n\tfontsize=12;\n\tfontname=Helvetica;\n\torientation=portrait;"
          "\n\tratio=fill;\n\t/* ranksep = 0.3; */\n\t/* concentrate=true; */"
          "\n\n\t/* ranks to pin the nodes */\n\tnode [height=0.0, width=0.0, shape=plaintext, label=\"\"]\n\tr1";
 }

@@ -105,9 +105,9 @@ TEST(DotWriter, UnreachedNodesAreFilledRedWithoutRankLines) {
   add_ll_place(one, "m", 4);
   dot_options names;
   names.place_names = true;
-  EXPECT_EQ(drawn(one, dir, names),
-            dot_head() + "[style=invis];\n" + dot_transitions_head() + dot_places_head() +
-                "\n\tp1 [label=\"(4)\\nm\", fontcolor=black];\n\t{rank = same; p1 r1;}" + dot_arcs_head() + "\n}");
+  EXPECT_EQ(drawn(one, dir, names), dot_head() + "[style=invis];\n" + dot_transitions_head() + dot_places_head() +
+                                        "\n\tp1 [label=\"(4)\\nm\", fontcolor=black];\n\t{rank = same; p1 r1;}" +
+                                        dot_arcs_head() + "\n}");
 }
 
 TEST(DotWriter, ContractedLoopsAndTwoWayArcsBetweenTransitionsAreNotDrawn) {
@@ -143,8 +143,10 @@ TEST(DotWriter, LabelsAreQuotedSoThatEveryDrawingParses) {
   std::string tall;
   for (int i = 0; i < 300; ++i) tall += std::string(50, 'x') + "\xc3\xa9" + std::string(10, '"') + "\n";
   const std::string nasty[] = {
-      "say \"hi\"", "back\\slash", "ends\\", "two\\\\", "line\nbreak", "tab\tand{};->[]", "caf\xc3\xa9", "bad\xff",
-      std::string("nul\0byte", 8), tall,
+      "say \"hi\"",  "back\\slash", "ends\\",
+      "two\\\\",     "line\nbreak", "tab\tand{};->[]",
+      "caf\xc3\xa9", "bad\xff",     std::string("nul\0byte", 8),
+      tall,
   };
   temp_dir dir;
   dot_options o;

@@ -15,8 +15,7 @@ typedef SCC_computer<pro_node*>::CONDENSATION_GRAPH_TYPE condensation;
 // Every vertex with its successor and predecessor names: "a>b,c<d|...".
 std::string arcs_of(const node_graph& g) {
   std::string s;
-  for (vtx* v : g.vertices)
-    s += v->data->get_name() + ">" + vertex_names(v->succ) + "<" + vertex_names(v->pred) + "|";
+  for (vtx* v : g.vertices) s += v->data->get_name() + ">" + vertex_names(v->succ) + "<" + vertex_names(v->pred) + "|";
   return s;
 }
 
