@@ -68,6 +68,7 @@ void net_graph::eliminate_implicit_places() {
 }
 
 void net_graph::eliminate_places_conn() {
+  VERTEX_SET marked(size());  // numbers only shrink as vertices go
   bool contracted = true;
   while (contracted) {
     contracted = false;
@@ -79,11 +80,11 @@ void net_graph::eliminate_places_conn() {
       int64_t k = p * (s - 1) - s;
       if (k > 1) {
         // Arcs already present are not added again.
-        VERTEX_SET marked(size());
         marked.add_arr(v->succ);
         for (vertex* u : v->pred)
           for (vertex* x : u->succ)
             if (marked.contains(x)) --k;
+        marked.clear();
       }
       if (k <= 1) {
         contract(v);
@@ -106,9 +107,10 @@ void net_graph::connected_successors(vertex* u, vertex* v, const VERTEX_SET& suc
   }
 }
 
-void net_graph::remove_place_vertex(vertex* v) {
-  unsigned n = size();
-  VERTEX_SET pre(n), suc(n), known(n);
+void net_graph::remove_place_vertex(vertex* v, scratch_sets& sets) {
+  VERTEX_SET &pre = sets.pre, &suc = sets.suc, &known = sets.known;
+  pre.clear();
+  suc.clear();
   pre.add_arr(v->pred);
   suc.add_arr(v->succ);
   for (vertex* u : pre) remove_first_unordered(u->succ, v);
@@ -134,30 +136,31 @@ unsigned net_graph::close_gaps() {
 }
 
 unsigned net_graph::eliminate_places_conn_1() {
+  scratch_sets sets(size());
   for (unsigned i = 0; i < size(); ++i) {
     vertex* v = vertices[i];
-    if (is_place_vertex(v) && (v->pred.size() == 1 || v->succ.size() == 1)) remove_place_vertex(v);
+    if (is_place_vertex(v) && (v->pred.size() == 1 || v->succ.size() == 1)) remove_place_vertex(v, sets);
   }
   return close_gaps();
 }
 
 unsigned net_graph::eliminate_places_conn_opt() {
+  scratch_sets sets(size());
   for (unsigned i = 0; i < size(); ++i) {
     vertex* v = vertices[i];
     if (!is_place_vertex(v)) continue;
     int64_t p = v->pred.size(), s = v->succ.size();
     int64_t k = (s - 1) * p - s;
     if (k >= 0 && p) {
-      unsigned n = size();
-      VERTEX_SET suc(n), known(n);
-      suc.add_arr(v->succ);
+      sets.suc.clear();
+      sets.suc.add_arr(v->succ);
       for (vertex* u : v->pred) {
-        connected_successors(u, v, suc, known);
-        k -= known.size();
+        connected_successors(u, v, sets.suc, sets.known);
+        k -= sets.known.size();
         if (k < 0) break;
       }
     }
-    if (k < 0) remove_place_vertex(v);
+    if (k < 0) remove_place_vertex(v, sets);
   }
   return close_gaps();
 }

@@ -34,9 +34,14 @@ class net_graph : public node_graph {
   const pro_net* net;
 
  private:
+  // Sets over the vertex numbers of one single pass, made once (slots empty, numbers stay).
+  struct scratch_sets {
+    explicit scratch_sets(unsigned n) : pre(n), suc(n), known(n) {}
+    VERTEX_SET pre, suc, known;
+  };
   // The place vertex v leaves the graph at once (its slot becomes null); its predecessors are
   // joined to the successors they do not reach yet.
-  void remove_place_vertex(vertex* v);
+  void remove_place_vertex(vertex* v, scratch_sets& sets);
   // The successors of v that u reaches already, directly or through one place vertex.
   void connected_successors(vertex* u, vertex* v, const VERTEX_SET& suc, VERTEX_SET& out) const;
   // Closes the slots emptied by remove_place_vertex, renumbers and reports the count.

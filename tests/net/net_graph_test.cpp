@@ -5,7 +5,8 @@
 #include <memory>
 
 #include "core/scc.h"
-#include "net/small_net.h"
+#include "net/graph_text.h"
+#include "net/ll_net_builder.h"
 
 namespace {
 
@@ -19,12 +20,20 @@ std::string arcs_of(const node_graph& g) {
   return s;
 }
 
+// A place from t to u.
+place* between(LLNet& net, transition* t, transition* u, const std::string& name, unsigned tokens = 0) {
+  place* x = add_ll_place(net, name, tokens);
+  tp_arc(t, x);
+  pt_arc(x, u);
+  return x;
+}
+
 }  // namespace
 
 TEST(NetGraph, WholeNetPlacesFirstThenTransitionsWithTheNetsArcs) {
-  small_net n;
-  place *a = n.p("a", 1), *b = n.p("b");
-  transition* t = n.t("t");
+  LLNet n;
+  place *a = add_ll_place(n, "a", 1), *b = add_ll_place(n, "b");
+  transition* t = add_ll_transition(n, "t");
   pt_arc(a, t);
   tp_arc(t, b);
   tp_arc(t, a);
@@ -39,10 +48,10 @@ TEST(NetGraph, WholeNetPlacesFirstThenTransitionsWithTheNetsArcs) {
 }
 
 TEST(NetGraph, SubsetsLeaveOutArcsToNodesNotChosen) {
-  small_net n;
-  transition *t1 = n.t("t1"), *t2 = n.t("t2"), *t3 = n.t("t3");
-  place* p = n.p("p");
-  place* q = n.p("q");
+  LLNet n;
+  transition *t1 = add_ll_transition(n, "t1"), *t2 = add_ll_transition(n, "t2"), *t3 = add_ll_transition(n, "t3");
+  place* p = add_ll_place(n, "p");
+  place* q = add_ll_place(n, "q");
   tp_arc(t1, p);
   tp_arc(t2, p);
   pt_arc(p, t3);
@@ -64,16 +73,16 @@ TEST(NetGraph, SubsetsLeaveOutArcsToNodesNotChosen) {
 
 TEST(NetGraphTr, ArcsThroughPlacesAndTheTextDump) {
   // Arcs 0 -> 1, 0 -> 2 and 1 -> 2, each through a place.
-  small_net n;
-  transition *a = n.t("a"), *b = n.t("b"), *c = n.t("c");
-  n.between(a, b, "ab");
-  n.between(a, c, "ac");
-  n.between(b, c, "bc");
+  LLNet n;
+  transition *a = add_ll_transition(n, "a"), *b = add_ll_transition(n, "b"), *c = add_ll_transition(n, "c");
+  between(n, a, b, "ab");
+  between(n, a, c, "ac");
+  between(n, b, c, "bc");
   {
     net_graph_tr g(&n, nullptr);
     EXPECT_EQ(log_text(g), "3 3\n0: 1 2\n1: 2\n2:\n");
   }
-  place* loop = n.p("loop", 1);  // consumed and produced by c: c gets an arc to itself
+  place* loop = add_ll_place(n, "loop", 1);  // consumed and produced by c: c gets an arc to itself
   pt_arc(loop, c);
   tp_arc(c, loop);
   net_graph_tr g(&n, nullptr);
@@ -87,17 +96,17 @@ TEST(NetGraphTr, ArcsThroughPlacesAndTheTextDump) {
   net_graph_tr h(&n, &ts);
   EXPECT_EQ(log_text(h), "2 2\n0: 1\n1: 1\n");
 
-  small_net empty;
+  LLNet empty;
   net_graph_tr e(&empty, nullptr);
   EXPECT_EQ(log_text(e), "0 0\n");
 }
 
 TEST(NetGraphTr, TopologicalOrderOfEvents) {
   // a -> b, and c on its own: the order is a, c, b.
-  small_net n;
-  transition *a = n.t("a"), *b = n.t("b");
-  n.t("c");
-  n.between(a, b, "p");
+  LLNet n;
+  transition *a = add_ll_transition(n, "a"), *b = add_ll_transition(n, "b");
+  add_ll_transition(n, "c");
+  between(n, a, b, "p");
   {
     net_graph_tr g(&n, nullptr);
     ASSERT_TRUE(g.topsort());
@@ -106,7 +115,7 @@ TEST(NetGraphTr, TopologicalOrderOfEvents) {
   }
 
   // A cycle cannot be sorted; the graph stays as it was.
-  n.between(b, a, "q");
+  between(n, b, a, "q");
   net_graph_tr h(&n, nullptr);
   EXPECT_FALSE(h.topsort());
   EXPECT_EQ(vertex_names(h.vertices), "a,b,c");
@@ -115,10 +124,10 @@ TEST(NetGraphTr, TopologicalOrderOfEvents) {
 TEST(NetGraph, FeedbackOrderAfterConnectingPlacesAreContracted) {
   // The chain a -> b -> c through places comes out b, c, a.
   {
-    small_net n;
-    transition *a = n.t("a"), *b = n.t("b"), *c = n.t("c");
-    n.between(a, b, "p");
-    n.between(b, c, "q");
+    LLNet n;
+    transition *a = add_ll_transition(n, "a"), *b = add_ll_transition(n, "b"), *c = add_ll_transition(n, "c");
+    between(n, a, b, "p");
+    between(n, b, c, "q");
     net_graph g(&n);
     g.init_graph(nullptr, nullptr);
     g.eliminate_places_conn();
@@ -129,10 +138,10 @@ TEST(NetGraph, FeedbackOrderAfterConnectingPlacesAreContracted) {
   }
   // The two-cycle a, b comes out a, b.
   {
-    small_net n;
-    transition *a = n.t("a"), *b = n.t("b");
-    n.between(a, b, "p");
-    n.between(b, a, "q");
+    LLNet n;
+    transition *a = add_ll_transition(n, "a"), *b = add_ll_transition(n, "b");
+    between(n, a, b, "p");
+    between(n, b, a, "q");
     net_graph g(&n);
     g.init_graph(nullptr, nullptr);
     g.eliminate_places_conn();
@@ -144,9 +153,9 @@ TEST(NetGraph, FeedbackOrderAfterConnectingPlacesAreContracted) {
 
 TEST(NetGraph, ComponentsAndCondensation) {
   // p1 -> t1 -> p2 -> t2 -> p1 is one cycle; t2 also produces p3.
-  small_net n;
-  place *p1 = n.p("p1", 1), *p2 = n.p("p2"), *p3 = n.p("p3");
-  transition *t1 = n.t("t1"), *t2 = n.t("t2");
+  LLNet n;
+  place *p1 = add_ll_place(n, "p1", 1), *p2 = add_ll_place(n, "p2"), *p3 = add_ll_place(n, "p3");
+  transition *t1 = add_ll_transition(n, "t1"), *t2 = add_ll_transition(n, "t2");
   pt_arc(p1, t1);
   tp_arc(t1, p2);
   pt_arc(p2, t2);
@@ -165,12 +174,12 @@ TEST(NetGraph, ComponentsAndCondensation) {
 
   // The cycle region of the transition numbered 0 among the transitions: arcs 0 -> 1, 1 -> 0,
   // 1 -> 2 and 2 -> 0; 2 is reached from 0 only through 1, a predecessor of 0.
-  small_net m;
-  transition *a = m.t("a"), *b = m.t("b"), *d = m.t("d");
-  m.between(a, b, "ab");
-  m.between(b, a, "ba");
-  m.between(b, d, "bd");
-  m.between(d, a, "da");
+  LLNet m;
+  transition *a = add_ll_transition(m, "a"), *b = add_ll_transition(m, "b"), *d = add_ll_transition(m, "d");
+  between(m, a, b, "ab");
+  between(m, b, a, "ba");
+  between(m, b, d, "bd");
+  between(m, d, a, "da");
   net_graph_tr h(&m, nullptr);
   node_graph::VERTEX_SET region(h.size());
   h.compute_rooted_SCC(h.vertices[0], region);
@@ -180,18 +189,18 @@ TEST(NetGraph, ComponentsAndCondensation) {
 }
 
 TEST(NetGraph, ImplicitPlacesAreContractedUnlessMarked) {
-  small_net n;
-  transition *t = n.t("t"), *u = n.t("u");
-  n.between(t, u, "p");
+  LLNet n;
+  transition *t = add_ll_transition(n, "t"), *u = add_ll_transition(n, "u");
+  between(n, t, u, "p");
   net_graph g(&n);
   g.init_graph(nullptr, nullptr);
   g.eliminate_implicit_places();
   EXPECT_EQ(arcs_of(g), "t>u<|u><t|");
   EXPECT_EQ(log_text(g), "2 1\n0: 1\n1:\n");
 
-  small_net m;
-  transition *t2 = m.t("t"), *u2 = m.t("u");
-  m.between(t2, u2, "p", 1);
+  LLNet m;
+  transition *t2 = add_ll_transition(m, "t"), *u2 = add_ll_transition(m, "u");
+  between(m, t2, u2, "p", 1);
   net_graph h(&m);
   h.init_graph(nullptr, nullptr);
   h.eliminate_implicit_places();
@@ -199,11 +208,11 @@ TEST(NetGraph, ImplicitPlacesAreContractedUnlessMarked) {
 
   // The only input and output of one transition: the transition gets a loop; a place with two
   // consumers is not implicit.
-  small_net k;
-  transition* v = k.t("v");
-  transition* w = k.t("w");
-  k.between(v, v, "self");
-  place* fork = k.p("fork");
+  LLNet k;
+  transition* v = add_ll_transition(k, "v");
+  transition* w = add_ll_transition(k, "w");
+  between(k, v, v, "self");
+  place* fork = add_ll_place(k, "fork");
   tp_arc(v, fork);
   pt_arc(fork, v);
   pt_arc(fork, w);
@@ -216,9 +225,10 @@ TEST(NetGraph, ImplicitPlacesAreContractedUnlessMarked) {
 TEST(NetGraph, ConnectingPlacesByTheArcsTheyWouldAdd) {
   // Two producers and two consumers: k = 0, contracted.
   {
-    small_net n;
-    transition *a = n.t("a"), *b = n.t("b"), *c = n.t("c"), *d = n.t("d");
-    place* p = n.p("p");
+    LLNet n;
+    transition *a = add_ll_transition(n, "a"), *b = add_ll_transition(n, "b"), *c = add_ll_transition(n, "c"),
+               *d = add_ll_transition(n, "d");
+    place* p = add_ll_place(n, "p");
     tp_arc(a, p);
     tp_arc(b, p);
     pt_arc(p, c);
@@ -230,15 +240,15 @@ TEST(NetGraph, ConnectingPlacesByTheArcsTheyWouldAdd) {
   }
   // Three and three: k = 3 keeps the place; with two of the nine arcs already there it goes.
   for (bool two_arcs : {false, true}) {
-    small_net n;
-    transition* ins[3] = {n.t("a1"), n.t("a2"), n.t("a3")};
-    transition* outs[3] = {n.t("b1"), n.t("b2"), n.t("b3")};
-    place* p = n.p("p");
+    LLNet n;
+    transition* ins[3] = {add_ll_transition(n, "a1"), add_ll_transition(n, "a2"), add_ll_transition(n, "a3")};
+    transition* outs[3] = {add_ll_transition(n, "b1"), add_ll_transition(n, "b2"), add_ll_transition(n, "b3")};
+    place* p = add_ll_place(n, "p");
     for (transition* t : ins) tp_arc(t, p);
     for (transition* t : outs) pt_arc(p, t);
     if (two_arcs) {
-      n.between(ins[0], outs[0], "q1");
-      n.between(ins[1], outs[1], "q2");
+      between(n, ins[0], outs[0], "q1");
+      between(n, ins[1], outs[1], "q2");
     }
     net_graph g(&n);
     g.init_graph(nullptr, nullptr);
@@ -252,11 +262,11 @@ TEST(NetGraph, ConnectingPlacesByTheArcsTheyWouldAdd) {
   // A place that moves into the position of a contracted one waits for the next sweep; an
   // isolated place is removed.
   {
-    small_net n;
-    transition *a = n.t("a"), *b = n.t("b");
-    n.between(a, b, "p");
-    n.between(b, a, "q");
-    n.p("lonely");
+    LLNet n;
+    transition *a = add_ll_transition(n, "a"), *b = add_ll_transition(n, "b");
+    between(n, a, b, "p");
+    between(n, b, a, "q");
+    add_ll_place(n, "lonely");
     net_graph g(&n);
     g.init_graph(nullptr, nullptr);
     g.eliminate_places_conn();
@@ -266,15 +276,16 @@ TEST(NetGraph, ConnectingPlacesByTheArcsTheyWouldAdd) {
 
 TEST(NetGraph, SinglePassVariantsReportTheirCount) {
   // conn_1: every place with one producer or one consumer goes; p2 has two of each and stays.
-  small_net n;
-  transition *a = n.t("a"), *b = n.t("b"), *c = n.t("c"), *d = n.t("d");
-  n.between(a, b, "p1");
-  place* p2 = n.p("p2");
+  LLNet n;
+  transition *a = add_ll_transition(n, "a"), *b = add_ll_transition(n, "b"), *c = add_ll_transition(n, "c"),
+             *d = add_ll_transition(n, "d");
+  between(n, a, b, "p1");
+  place* p2 = add_ll_place(n, "p2");
   tp_arc(a, p2);
   tp_arc(b, p2);
   pt_arc(p2, c);
   pt_arc(p2, d);
-  n.p("lonely");
+  add_ll_place(n, "lonely");
   {
     net_graph g(&n);
     g.init_graph(nullptr, nullptr);
@@ -296,14 +307,15 @@ TEST(NetGraph, SinglePassVariantsReportTheirCount) {
   }
   // conn_opt: a place whose producers already reach all its consumers goes (k drops below 0).
   {
-    small_net m;
-    transition *x = m.t("x"), *y = m.t("y"), *u = m.t("u"), *v = m.t("v");
-    place* p = m.p("p");
+    LLNet m;
+    transition *x = add_ll_transition(m, "x"), *y = add_ll_transition(m, "y"), *u = add_ll_transition(m, "u"),
+               *v = add_ll_transition(m, "v");
+    place* p = add_ll_place(m, "p");
     tp_arc(x, p);
     tp_arc(y, p);
     pt_arc(p, u);
     pt_arc(p, v);
-    m.between(x, u, "q");
+    between(m, x, u, "q");
     net_graph g(&m);
     g.init_graph(nullptr, nullptr);
     testing::internal::CaptureStdout();
