@@ -75,3 +75,19 @@ void* const* TESKAL_get_postset(void* node);
 void* TESKAL_new_ll_place(const char* name, unsigned number, unsigned preset_capacity, unsigned postset_capacity);
 void* TESKAL_new_ll_transition(const char* name, unsigned number, unsigned preset_capacity,
                                unsigned postset_capacity);
+
+// ---- Drawing, prefix nodes ----
+// Draws any net, prefix or merged process as a Graphviz dot file. The flags say what the labels
+// show: place names, place numbers, condition numbers, transition names, transition numbers,
+// event numbers; the last keeps implicit places in the drawing. A file that cannot be written
+// is an error and the call returns.
+void TESKAL_write_dot(void* net, const char* file, bool place_names, bool place_numbers, bool condition_numbers,
+                      bool transition_names, bool transition_numbers, bool event_numbers, bool implicit_places);
+// A new initial condition of a low-level prefix, an occurrence of the place, with room for
+// postset_capacity consuming events; in no net, released by the client.
+void* TESKAL_new_condition(unsigned number, void* place, unsigned postset_capacity);
+// A new event of a low-level prefix, an occurrence of the transition, with empty preset and
+// postset holding at least the given numbers of conditions, not a cut-off; released by the client.
+void* TESKAL_new_event(unsigned number, void* transition, unsigned preset_capacity, unsigned postset_capacity);
+// The event that produced a condition of a prefix; null for a condition of the initial cut.
+void* TESKAL_get_condition_preset(void* condition);

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "net/dot_writer.h"
 #include "net/node_order.h"
 #include "net/node_ranks.h"
 #include "net/pro_net.h"
@@ -167,6 +168,13 @@ class Net : public pro_net {
   // reached). Not for a net with a pending save, whose arcs still list the removed nodes.
   void compute_node_ranks(dyn_arr<unsigned>& place_ranks, dyn_arr<unsigned>& transition_ranks) const {
     ::compute_node_ranks(places, transitions, place_ranks, transition_ranks);
+  }
+
+  // The Graphviz drawing of the net (dot_writer.h), every node pinned to its rank.
+  void write_dot(const std::string& file, const dot_options& options) const override {
+    dyn_arr<unsigned> place_ranks, transition_ranks;
+    compute_node_ranks(place_ranks, transition_ranks);
+    write_net_dot(*this, place_ranks, transition_ranks, file, options);
   }
 
   // Whether remove_dead_nodes(false) left nodes waiting for restore_dead_nodes.
