@@ -1,0 +1,17 @@
+// place and transition: the nodes of the low-level net. They add nothing to place_node and
+// transition_node; the net that holds them owns and deletes them.
+#pragma once
+
+#include "net/pt_nodes.h"
+
+class transition;
+
+class place : public place_node<transition> {
+ public:
+  using place_node<transition>::place_node;
+};
+
+class transition : public transition_node<place> {
+ public:
+  using transition_node<place>::transition_node;
+};
