@@ -247,6 +247,11 @@ class PiCalculusProcess {
   // parameters included), sorted by identity without duplicates.
   void get_names(const TPiExpr* e, name_arr& out) const;
 
+  // Normalisations before translation (fcp_normalise.cpp): every name gets a text of its own;
+  // the restrictions of the main expression are removed and their names become free.
+  void enforce_noclash();
+  void drop_restrictions();
+
   // The declarations in table order, each as "P[x,y] := body;" and two newlines, then the main
   // expression.
   std::string to_str() const;
