@@ -28,3 +28,12 @@ typedef void (*TESKAL_print_callback)(const char* text);
 // Library set-up and shut-down.
 void TESKAL_init();
 void TESKAL_done();
+
+// ---- Reading nets ----
+// Reads a PEP low-level net file (net type "PTNet" or "PetriBox") into a new net, returned also
+// when reading failed: check TESKAL_error_level after the call; the net then holds what was read
+// before the error. The net belongs to the client (TESKAL_free_memory).
+void* TESKAL_read_ll_net(const char* file);
+// Splits every place of the net that two or more transitions only read into one place per
+// reader; the net is sorted afterwards. Does nothing on prefixes and merged processes.
+void TESKAL_replicate_places(void* net);
