@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     long bytes = ftell(f);
     fclose(f);
 
-    double whole = best_time([&] { delete static_cast<pro_net*>(TESKAL_read_ll_net(file.c_str())); });
+    double whole = best_time([&] { TESKAL_free_memory(TESKAL_read_ll_net(file.c_str())); });
     double scan = best_time([&] {
       LLNet net;
       read_pep_ll(&net, file);
