@@ -91,3 +91,12 @@ void* TESKAL_new_condition(unsigned number, void* place, unsigned postset_capaci
 void* TESKAL_new_event(unsigned number, void* transition, unsigned preset_capacity, unsigned postset_capacity);
 // The event that produced a condition of a prefix; null for a condition of the initial cut.
 void* TESKAL_get_condition_preset(void* condition);
+
+// ---- Reading nets ----
+// Reads a PEP low-level net file (net type "PTNet" or "PetriBox") into a new net, returned also
+// when reading failed: check TESKAL_error_level after the call; the net then holds what was read
+// before the error. The net belongs to the client (TESKAL_free_memory).
+void* TESKAL_read_ll_net(const char* file);
+// Splits every place of the net that two or more transitions only read into one place per
+// reader; the net is sorted afterwards. Does nothing on prefixes and merged processes.
+void TESKAL_replicate_places(void* net);

@@ -1,6 +1,7 @@
-// Stand-in for the PEP low-level net reader while that reader is not part of the library: every
-// read is reported as a failure, so that no caller mistakes an empty net for a read one.
-#include "core/error.h"
+// LLNet's PEP reader: the low-level read, then the sort when this read went well.
 #include "net/ll_net.h"
+#include "netio/pep_read.h"
 
-void LLNet::read_llnet(const std::string& file) { Error("reading PEP net files is not available: " + file); }
+void LLNet::read_llnet(const std::string& file) {
+  if (read_pep_ll(this, file)) sort_nodes();
+}
