@@ -1,5 +1,6 @@
 #include "netio/longest_match.h"
 
+#include <algorithm>
 #include <cstring>
 
 // Thompson construction: every fragment has one entry and one exit node, the exit free of edges.
@@ -46,6 +47,7 @@ lm_pattern lm_pattern::range(unsigned char lo, unsigned char hi) {
 }
 
 int lm_pattern::absorb(const lm_pattern& other) {
+  ready = false;
   int off = int(nodes.size());
   for (node n : other.nodes) {
     if (n.next >= 0) n.next += off;
@@ -100,44 +102,78 @@ lm_pattern lm_pattern::plus() const { return *this + star(); }
 
 lm_pattern lm_pattern::opt() const { return *this | text(""); }
 
+// Adds to `set` every node reachable from its members by empty edges; `mark` holds `stamp` for
+// the members.
 void lm_pattern::closure(std::vector<int>& set, std::vector<unsigned>& mark, unsigned stamp) const {
-  std::vector<int> stack(set);
-  while (!stack.empty()) {
-    int k = stack.back();
-    stack.pop_back();
-    for (int e : {nodes[k].eps1, nodes[k].eps2})
+  for (size_t i = 0; i < set.size(); ++i) {
+    const node& n = nodes[set[i]];
+    for (int e : {n.eps1, n.eps2})
       if (e >= 0 && mark[e] != stamp) {
         mark[e] = stamp;
         set.push_back(e);
-        stack.push_back(e);
       }
   }
 }
 
-long lm_pattern::longest(const char* begin, const char* end) const {
+lm_pattern lm_pattern::prepared() const {
+  lm_pattern p = *this;
   std::vector<unsigned> mark(nodes.size(), 0);
-  unsigned stamp = 1;
-  std::vector<int> cur{start}, next;
-  mark[start] = stamp;
-  closure(cur, mark, stamp);
+  std::vector<int> set{start};
+  mark[start] = 1;
+  p.closure(set, mark, 1);
+  p.first.reset();
+  p.nullable = false;
+  for (int k : set) {
+    p.first |= nodes[k].cls;
+    if (k == exit) p.nullable = true;
+  }
+  p.ready = true;
+  return p;
+}
+
+// Scratch state of the simulation, one per thread, so that a match allocates nothing once warm.
+namespace {
+struct lm_scratch {
+  std::vector<unsigned> mark;
+  unsigned stamp = 0;
+  std::vector<int> cur, next;
+};
+thread_local lm_scratch scratch;
+}  // namespace
+
+long lm_pattern::longest(const char* begin, const char* end) const {
+  if (ready && (begin == end || !first.test(static_cast<unsigned char>(*begin)))) return nullable ? 0 : -1;
+  lm_scratch& s = scratch;
+  if (s.mark.size() < nodes.size()) s.mark.resize(nodes.size(), 0);
+  auto new_stamp = [&s] {
+    if (++s.stamp == 0) {  // wrapped: old marks could look current
+      std::fill(s.mark.begin(), s.mark.end(), 0);
+      s.stamp = 1;
+    }
+    return s.stamp;
+  };
+  unsigned stamp = new_stamp();
+  s.cur.assign(1, start);
+  s.mark[start] = stamp;
+  closure(s.cur, s.mark, stamp);
   long best = -1;
   for (const char* p = begin;; ++p) {
-    for (int k : cur)
+    for (int k : s.cur)
       if (k == exit) best = p - begin;
     if (p == end) break;
     unsigned char c = static_cast<unsigned char>(*p);
-    ++stamp;
-    next.clear();
-    for (int k : cur) {
+    stamp = new_stamp();
+    s.next.clear();
+    for (int k : s.cur) {
       const node& n = nodes[k];
-      if (n.next >= 0 && n.cls.test(c) && mark[n.next] != stamp) {
-        mark[n.next] = stamp;
-        next.push_back(n.next);
+      if (n.next >= 0 && n.cls.test(c) && s.mark[n.next] != stamp) {
+        s.mark[n.next] = stamp;
+        s.next.push_back(n.next);
       }
     }
-    if (next.empty()) break;
-    closure(next, mark, stamp);
-    cur.swap(next);
+    if (s.next.empty()) break;
+    closure(s.next, s.mark, stamp);
+    s.cur.swap(s.next);
   }
   return best;
 }

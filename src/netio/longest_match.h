@@ -26,6 +26,10 @@ class lm_pattern {
   lm_pattern plus() const;
   lm_pattern opt() const;
 
+  // The same pattern with its start state and first bytes worked out once, so that a match
+  // that fails at the first byte costs nothing; for patterns tried at every token.
+  lm_pattern prepared() const;
+
   // The length of the longest prefix of [begin, end) that the pattern matches, or -1 when none
   // (0 when only the empty prefix matches).
   long longest(const char* begin, const char* end) const;
@@ -38,6 +42,9 @@ class lm_pattern {
   };
   std::vector<node> nodes;
   int start = 0, exit = 0;  // exit has no edges of its own until the pattern is combined
+  bool ready = false;       // set by prepared(): the two fields below hold
+  std::bitset<256> first;   // the bytes that some match begins with
+  bool nullable = false;    // whether the empty text matches
 
   static lm_pattern of_class(const std::bitset<256>& cls);
   // Appends other's nodes; returns the offset of its first node.

@@ -48,7 +48,7 @@ const std::vector<token_rule>& token_rules() {
       for (auto w = words.begin() + 1; w != words.end(); ++w) p = p | P::text(*w);
       return p;
     };
-    return std::vector<token_rule>{
+    std::vector<token_rule> table{
         {1, in({L::HEADER}), kw({".mode", ".name"}) + P::none_of("\n").star()},
         {2, in({L::HEADER, L::SIGNAL_LIST}), sep},
         {3, in({L::HEADER, L::SIGNAL_LIST}), kw({".outputs", ".internal", ".inputs", ".dummy"})},
@@ -74,6 +74,8 @@ const std::vector<token_rule>& token_rules() {
         {23, in({L::ARC_LINE}), line_end},
         {24, in({L::ARC_LINE}), node_name},
     };
+    for (token_rule& r : table) r.pattern = r.pattern.prepared();
+    return table;
   }();
   return rules;
 }

@@ -53,3 +53,37 @@ inline std::string dump(const STGNet& net) {
          t->signal->name + " " + names_of(t->preset) + "/" + names_of(t->postset) + "\n";
   return s;
 }
+
+// Builds STGs node by node for the tests; names are given with their kind prefixes.
+struct stg_builder {
+  std::unique_ptr<STGNet> net = std::make_unique<STGNet>();
+
+  STGsignal* signal(int kind, const std::string& name) {
+    STGsignal* s = new STGsignal(0, kind, name);
+    net->signals.append(s);
+    return s;
+  }
+  STGtransition* transition(const std::string& name, STGsignal* s) {
+    STGtransition* t = new STGtransition(name, net->transitions.size() + 1, s, 4, 4);
+    std::string signal_name;
+    unsigned instance;
+    split_name(STGNet::strip_tr_name_prefix(name), signal_name, t->sign, instance);
+    net->transitions.append(t);
+    return t;
+  }
+  STGplace* place(const std::string& name, unsigned tokens = 0) {
+    STGplace* p = new STGplace(name, net->places.size() + 1, 4, 4);
+    for (unsigned i = 0; i < tokens; ++i) {
+      p->initial_marking.append(new PNToken(PNToken::TOK_DOT));
+      p->current_marking.append(new PNToken(PNToken::TOK_DOT));
+    }
+    net->places.append(p);
+    return p;
+  }
+  // Signals in order, nodes by name, as after reading.
+  std::unique_ptr<STGNet> done() {
+    net->sort_signals();
+    net->sort_nodes();
+    return std::move(net);
+  }
+};
