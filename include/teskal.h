@@ -29,6 +29,15 @@ typedef void (*TESKAL_print_callback)(const char* text);
 void TESKAL_init();
 void TESKAL_done();
 
+// ---- Reading nets ----
+// Reads a PEP low-level net file (net type "PTNet" or "PetriBox") into a new net, returned also
+// when reading failed: check TESKAL_error_level after the call; the net then holds what was read
+// before the error. The net belongs to the client (TESKAL_free_memory).
+void* TESKAL_read_ll_net(const char* file);
+// Splits every place of the net that two or more transitions only read into one place per
+// reader; the net is sorted afterwards. Does nothing on prefixes and merged processes.
+void TESKAL_replicate_places(void* net);
+
 // ---- Signal transition graphs ----
 // A new STG read from a ".g" file; returned also when reading failed (then it is empty): check
 // TESKAL_error_level(0) after the call. The client releases it.

@@ -9,7 +9,7 @@
 
 #include "core/dyn_arr.h"
 #include "net/pt_nodes.h"
-#include "netio/stg_pn_base.h"
+#include "net/pn.h"
 
 // Signal kinds, in the order of a net's signal array.
 enum { STG_OUTPUT = 0, STG_INTERNAL = 1, STG_INPUT = 2, STG_DUMMY = 3 };

@@ -1,0 +1,12 @@
+// The library's net readers and transformations on net handles: thin forwarders to the net
+// classes.
+#include "net/ll_net.h"
+#include "teskal.h"
+
+void* TESKAL_read_ll_net(const char* file) {
+  LLNet* net = new LLNet();
+  net->read_llnet(file);
+  return static_cast<pro_net*>(net);
+}
+
+void TESKAL_replicate_places(void* net) { static_cast<pro_net*>(net)->replicate_read_places(); }
