@@ -2,8 +2,9 @@
 #include "netio/stg_net.h"
 #include "teskal.h"
 
-static STGNet* as_stg(void* handle) { return static_cast<STGNet*>(static_cast<pro_net*>(handle)); }
-static void* as_handle(STGNet* net) { return static_cast<pro_net*>(net); }
+// Handles are the addresses of the objects as abstract_object, as everywhere in the interface.
+static STGNet* as_stg(void* handle) { return static_cast<STGNet*>(static_cast<abstract_object*>(handle)); }
+static void* as_handle(abstract_object* object) { return object; }
 
 void* TESKAL_read_stg(const char* file) {
   STGNet* net = new STGNet();
