@@ -1,52 +1,42 @@
 #include "netio/stg_messages.h"
 
-static std::string at(const std::string& file, unsigned line) {
-  return " (file " + file + ", line " + std::to_string(line) + ")";
-}
+#include "netio/pep_messages.h"
+
 
 std::string duplicate_signal_decl(const std::string& name, const std::string& file, unsigned line) {
-  return "signal " + name + " is declared more then once" + at(file, line);
+  return "signal " + name + " is declared more then once" + file_line(file, line);
 }
 std::string ignored_capacity_info(const std::string& token, const std::string& file, unsigned line) {
-  return "place capacity information\n" + token + "is ignored" + at(file, line);
+  return "place capacity information\n" + token + "is ignored" + file_line(file, line);
 }
 std::string ignored_initial_state_info(const std::string& token, const std::string& file, unsigned line) {
-  return "initial state information\n" + token + "is ignored" + at(file, line);
+  return "initial state information\n" + token + "is ignored" + file_line(file, line);
 }
 std::string ignored_time_info(const std::string& token, const std::string& file, unsigned line) {
-  return "timing information\n" + token + "is ignored" + at(file, line);
+  return "timing information\n" + token + "is ignored" + file_line(file, line);
 }
 std::string ignored_implementation_info(const std::string& token, const std::string& file, unsigned line) {
-  return "implementation information\n" + token + "is ignored" + at(file, line);
+  return "implementation information\n" + token + "is ignored" + file_line(file, line);
 }
 std::string ignored_concurrency_reduction_constraint(const std::string& text, const std::string& file,
                                                      unsigned line) {
-  return "concurrency reduction constraint\n" + text + "\nis ignored" + at(file, line);
+  return "concurrency reduction constraint\n" + text + "\nis ignored" + file_line(file, line);
 }
 std::string no_place(const std::string& name, const std::string& file, unsigned line) {
-  return "there is no place " + name + at(file, line);
+  return "there is no place " + name + file_line(file, line);
 }
 std::string duplicate_arc_declaration(const std::string& source, const std::string& target, const std::string& file,
                                       unsigned line) {
-  return "the arc " + source + "->" + target + " is declared more then once" + at(file, line);
+  return "the arc " + source + "->" + target + " is declared more then once" + file_line(file, line);
 }
 std::string place_to_place_arc(const std::string& source, const std::string& target, const std::string& file,
                                unsigned line) {
-  return "cannot create a place-to-place arc: " + source + "->" + target + at(file, line);
+  return "cannot create a place-to-place arc: " + source + "->" + target + file_line(file, line);
 }
 std::string marking_assigned_several_times(const std::string& name, const std::string& file, unsigned line) {
   return "marking assigned several times to place " + name + ", all but last assignments are ignored" +
-         at(file, line);
+         file_line(file, line);
 }
-std::string marking_too_large(const std::string& name, const std::string& count, const std::string& file,
-                              unsigned line) {
-  return "the marking " + count + " of place " + name + " is too large" + at(file, line);
-}
-std::string stg_invalid_char(char c, const std::string& file, unsigned line) {
-  return "invalid character: " + std::string(1, c) + at(file, line);
-}
-std::string stg_unexpected_eof(const std::string& file, unsigned line) { return "unexpected EOF" + at(file, line); }
-
 std::string stg_isolated_transitions(const std::string& names) {
   return "the .g format cannot hold transition(s) with neither preset nor postset: " + names;
 }

@@ -1,5 +1,6 @@
 // Message texts of the ".g" reader and writer and of the parallel composition of STGs. Each
-// builder returns the whole text; the reader's messages end in " (file F, line N)".
+// builder returns the whole text; the reader's messages end in " (file F, line N)". The reader also
+// uses invalid_char, unexpected_eof and too_many_tokens of the PEP reader's messages.
 #pragma once
 
 #include <string>
@@ -16,11 +17,6 @@ std::string duplicate_arc_declaration(const std::string& source, const std::stri
 std::string place_to_place_arc(const std::string& source, const std::string& target, const std::string& file,
                                unsigned line);
 std::string marking_assigned_several_times(const std::string& name, const std::string& file, unsigned line);
-// A marking entry whose token count exceeds what the reader accepts.
-std::string marking_too_large(const std::string& name, const std::string& count, const std::string& file,
-                              unsigned line);
-std::string stg_invalid_char(char c, const std::string& file, unsigned line);
-std::string stg_unexpected_eof(const std::string& file, unsigned line);
 
 // The writer: transitions that the ".g" format cannot hold.
 std::string stg_isolated_transitions(const std::string& names);

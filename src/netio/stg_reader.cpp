@@ -5,21 +5,24 @@
 
 #include "core/error.h"
 #include "core/messages.h"
-#include "netio/longest_match.h"
+#include "netio/pep_messages.h"
+#include "netio/peplexer.h"
+#include "netio/scan_pattern.h"
 #include "netio/stg_messages.h"
 
-// A marking entry may ask for at most this many tokens; more is taken for a malformed file.
-static const unsigned max_marking_count = 1000000;
+// A marking entry may give a place at most as many tokens as a PEP marking field.
+static const unsigned max_marking_count = peplexer::max_place_tokens;
 
 namespace {
 
 // The token rules, numbered as the actions below refer to them. At each point the scanner takes
 // the longest text that a rule of the current state matches, the earlier rule on a tie; any other
-// single character is invalid.
+// single character is invalid. Rules that may match nothing are given in their non-empty form:
+// an empty token never wins.
 struct token_rule {
   int id;
   unsigned states;  // bit per scanner state
-  lm_pattern pattern;
+  scan_pattern pattern;
 };
 
 unsigned in(std::initializer_list<stglexer::state_t> states) {
@@ -28,54 +31,54 @@ unsigned in(std::initializer_list<stglexer::state_t> states) {
   return m;
 }
 
+rx keywords(std::initializer_list<const char*> words) {
+  rx p = rx::text(*words.begin());
+  for (auto w = words.begin() + 1; w != words.end(); ++w) p = p | rx::text(*w);
+  return p;
+}
+
 const std::vector<token_rule>& token_rules() {
   static const std::vector<token_rule> rules = [] {
-    typedef lm_pattern P;
     typedef stglexer L;
-    P blank = P::one_of(" \t");
-    P line_end = P::text("\n") | P::text("\r\n");
-    P comment = P::text("#") + P::none_of("\n").star();
-    P sep = (blank | line_end | comment).star();
-    P digit = P::range('0', '9');
-    P first = P::range('A', 'Z') | P::range('a', 'z') | P::one_of("_$:@");
-    P identifier = first + (first | digit).star();
-    P node_name = identifier + P::one_of("+-~").opt() + (P::text("/") + digit.plus()).opt();
-    P blanks = blank.star();
-    P pair = P::text("<") + blanks + node_name + blanks + P::text(",") + blanks + node_name + blanks + P::text(">");
-    P rest_of_line = P::none_of("\r\n").star() + line_end;
-    auto kw = [](std::initializer_list<const char*> words) {
-      P p = P::text(*words.begin());
-      for (auto w = words.begin() + 1; w != words.end(); ++w) p = p | P::text(*w);
-      return p;
+    rx blank = rx::any_of(" \t");
+    rx line_end = rx::text("\n") | rx::text("\r\n");
+    rx comment = rx::text("#") + star(rx::none_of("\n"));
+    rx sep_item = blank | line_end | comment;
+    rx sep = star(sep_item);
+    rx digit = rx::range('0', '9');
+    const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_$:@";
+    rx identifier = rx::any_of(letters) + star(rx::any_of(std::string(letters) + "0123456789"));
+    rx node_name = identifier + opt(rx::any_of("+-~")) + opt(rx::text("/") + plus(digit));
+    rx blanks = star(blank);
+    rx pair = rx::text("<") + blanks + node_name + blanks + rx::text(",") + blanks + node_name + blanks + rx::text(">");
+    rx rest_of_line = star(rx::none_of("\r\n")) + line_end;
+    return std::vector<token_rule>{
+        {1, in({L::HEADER}), scan_pattern(keywords({".mode", ".name"}) + star(rx::none_of("\n")))},
+        {2, in({L::HEADER, L::SIGNAL_LIST}), scan_pattern(plus(sep_item))},
+        {3, in({L::HEADER, L::SIGNAL_LIST}), scan_pattern(keywords({".outputs", ".internal", ".inputs", ".dummy"}))},
+        {4, in({L::SIGNAL_LIST}), scan_pattern(identifier)},
+        {5, in({L::HEADER, L::SIGNAL_LIST}), scan_pattern(rx::text(".graph") + sep)},
+        {6, in({L::GRAPH}), scan_pattern(plus(sep_item))},
+        {7, in({L::GRAPH}), scan_pattern(rx::text(".end"))},
+        {8, in({L::HEADER, L::GRAPH}), scan_pattern(rx::text(".capacity") + rest_of_line)},
+        {9, in({L::HEADER, L::GRAPH}), scan_pattern(rx::text(".initial") + sep + rx::text("state") + rest_of_line)},
+        {10, in({L::GRAPH}), scan_pattern(rx::text(".time") + rest_of_line)},
+        {11, in({L::GRAPH}), scan_pattern(rx::text(".slow") + rest_of_line)},
+        {12, in({L::GRAPH}), scan_pattern(rx::text(".implement") + rest_of_line)},
+        {13, in({L::GRAPH}), scan_pattern(keywords({".concurrent", ".ordered", ".late"}) + sep + rx::text("{"))},
+        {14, in({L::CONSTRAINT}), scan_pattern(plus(sep_item))},
+        {15, in({L::CONSTRAINT}), scan_pattern(pair)},
+        {16, in({L::CONSTRAINT}), scan_pattern(rx::text("}"))},
+        {17, in({L::GRAPH}), scan_pattern(rx::text(".marking") + sep + rx::text("{") + sep)},
+        {18, in({L::MARKING}), scan_pattern(plus(sep_item))},
+        {19, in({L::MARKING}),
+         scan_pattern((identifier | pair) + opt(sep + rx::text("=") + sep + plus(digit)))},
+        {20, in({L::MARKING}), scan_pattern(rx::text("}"))},
+        {21, in({L::GRAPH}), scan_pattern(node_name)},
+        {22, in({L::ARC_LINE}), scan_pattern(plus(blank))},
+        {23, in({L::ARC_LINE}), scan_pattern(line_end)},
+        {24, in({L::ARC_LINE}), scan_pattern(node_name)},
     };
-    std::vector<token_rule> table{
-        {1, in({L::HEADER}), kw({".mode", ".name"}) + P::none_of("\n").star()},
-        {2, in({L::HEADER, L::SIGNAL_LIST}), sep},
-        {3, in({L::HEADER, L::SIGNAL_LIST}), kw({".outputs", ".internal", ".inputs", ".dummy"})},
-        {4, in({L::SIGNAL_LIST}), identifier},
-        {5, in({L::HEADER, L::SIGNAL_LIST}), P::text(".graph") + sep},
-        {6, in({L::GRAPH}), sep},
-        {7, in({L::GRAPH}), P::text(".end")},
-        {8, in({L::HEADER, L::GRAPH}), P::text(".capacity") + rest_of_line},
-        {9, in({L::HEADER, L::GRAPH}), P::text(".initial") + sep + P::text("state") + rest_of_line},
-        {10, in({L::GRAPH}), P::text(".time") + rest_of_line},
-        {11, in({L::GRAPH}), P::text(".slow") + rest_of_line},
-        {12, in({L::GRAPH}), P::text(".implement") + rest_of_line},
-        {13, in({L::GRAPH}), kw({".concurrent", ".ordered", ".late"}) + sep + P::text("{")},
-        {14, in({L::CONSTRAINT}), sep},
-        {15, in({L::CONSTRAINT}), pair},
-        {16, in({L::CONSTRAINT}), P::text("}")},
-        {17, in({L::GRAPH}), P::text(".marking") + sep + P::text("{") + sep},
-        {18, in({L::MARKING}), sep},
-        {19, in({L::MARKING}), (identifier | pair) + (sep + P::text("=") + sep + digit.plus()).opt()},
-        {20, in({L::MARKING}), P::text("}")},
-        {21, in({L::GRAPH}), node_name},
-        {22, in({L::ARC_LINE}), blanks},
-        {23, in({L::ARC_LINE}), line_end},
-        {24, in({L::ARC_LINE}), node_name},
-    };
-    for (token_rule& r : table) r.pattern = r.pattern.prepared();
-    return table;
   }();
   return rules;
 }
@@ -179,7 +182,7 @@ bool stglexer::marking_entry(const std::string& token) {
     count = 0;
     for (char c : digits) {
       count = count * 10 + unsigned(c - '0');
-      if (count > max_marking_count) return fail(marking_too_large(name, digits, file, line));
+      if (count > max_marking_count) return fail(too_many_tokens(entry, max_marking_count, file, line));
     }
   }
   // A later entry replaces an earlier one, as the warning says.
@@ -204,23 +207,22 @@ bool stglexer::run() {
   while ((got = fread(buf, 1, sizeof buf, in)) > 0) text.append(buf, got);
 
   const std::vector<token_rule>& rules = token_rules();
-  const char* end = text.data() + text.size();
   size_t pos = 0;
   for (;;) {
-    if (pos == text.size()) return fail(stg_unexpected_eof(file, line));
-    const char* at = text.data() + pos;
+    if (pos == text.size()) return fail(unexpected_eof(file, line));
+    std::string_view rest = std::string_view(text).substr(pos);
     int rule = 25;
-    long len = 1;
+    size_t len = 1;
     for (const token_rule& r : rules) {
       if (!(r.states & (1u << state))) continue;
-      long n = r.pattern.longest(at, end);
+      size_t n = r.pattern.longest(rest);
       if (n > len || (n == len && rule == 25)) {
         len = n;
         rule = r.id;
       }
     }
-    std::string token(at, size_t(len));
-    pos += size_t(len);
+    std::string token(rest.substr(0, len));
+    pos += len;
     for (char c : token)
       if (c == '\n') ++line;
 
@@ -291,7 +293,7 @@ bool stglexer::run() {
         if (!add_arc(resolve_node(token))) return false;
         break;
       default:
-        return fail(stg_invalid_char(token[0], file, line));
+        return fail(invalid_char(token[0], file, line));
     }
   }
 }

@@ -42,7 +42,9 @@ TEST(StgReader, MalformedFilesGiveTheirErrorWithLineAndAnEmptyNet) {
       {".inputs a\n.marking { p }\n", "invalid character: ." + at + "2)"},
       {".inputs a\n.graph\n<a+,b->\n", "invalid character: <" + at + "3)"},
       {".inputs a\n.graph\np a+\n.marking { p=99999999999 }\n.end\n",
-       "the marking 99999999999 of place p is too large" + at + "4)"},
+       "too many tokens: p=99999999999, a place may hold at most 10000" + at + "4)"},
+      {".inputs a\n.graph\np a+\n.marking { p=10001 }\n.end\n",
+       "too many tokens: p=10001, a place may hold at most 10000" + at + "4)"},
       {".inputs a\r.graph\n", "invalid character: \r" + at + "1)"},
   };
   for (auto& c : cases) {

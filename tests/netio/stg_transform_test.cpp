@@ -73,6 +73,7 @@ TEST(StgTransform, RemoveDuplicatePlacesKeepsTheLeastMarked) {
             "P4 x1=0 /\n"
             "T1 i.a+ + a q,r/r,p2\n"
             "T2 i.a- - a r,p2/q\n");
+  EXPECT_TRUE(net->pro_net::is_well_formed());
 }
 
 TEST(StgTransform, SignalAndTransitionQueries) {
