@@ -2,7 +2,6 @@
 
 #include "netio/pep_messages.h"
 
-
 std::string duplicate_signal_decl(const std::string& name, const std::string& file, unsigned line) {
   return "signal " + name + " is declared more then once" + file_line(file, line);
 }
@@ -18,8 +17,7 @@ std::string ignored_time_info(const std::string& token, const std::string& file,
 std::string ignored_implementation_info(const std::string& token, const std::string& file, unsigned line) {
   return "implementation information\n" + token + "is ignored" + file_line(file, line);
 }
-std::string ignored_concurrency_reduction_constraint(const std::string& text, const std::string& file,
-                                                     unsigned line) {
+std::string ignored_concurrency_reduction_constraint(const std::string& text, const std::string& file, unsigned line) {
   return "concurrency reduction constraint\n" + text + "\nis ignored" + file_line(file, line);
 }
 std::string no_place(const std::string& name, const std::string& file, unsigned line) {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/dyn_arr.h"
-#include "net/pt_nodes.h"
 #include "net/pn.h"
+#include "net/pt_nodes.h"
 
 // Signal kinds, in the order of a net's signal array.
 enum { STG_OUTPUT = 0, STG_INTERNAL = 1, STG_INPUT = 2, STG_DUMMY = 3 };
@@ -20,11 +20,11 @@ extern const char* const type2pref[4];
 
 class STGsignal : public nnl_entity {
  public:
-  unsigned number;    // position in the signal array once sort_signals has run (from 0)
-  int kind;           // STG_OUTPUT .. STG_DUMMY
-  std::string name;   // unique within the net
-  int initial_value;  // the value in the initial state, set by the unfolder's signal analysis
-  unsigned char dead; // set by the same analysis for a signal it finds dead
+  unsigned number;     // position in the signal array once sort_signals has run (from 0)
+  int kind;            // STG_OUTPUT .. STG_DUMMY
+  std::string name;    // unique within the net
+  int initial_value;   // the value in the initial state, set by the unfolder's signal analysis
+  unsigned char dead;  // set by the same analysis for a signal it finds dead
 
   STGsignal(unsigned nr, int k, const std::string& nm) : number(nr), kind(k), name(nm), initial_value(0), dead(0) {}
 
@@ -45,8 +45,7 @@ class STGtransition : public transition_node<STGplace> {
   STGsignal* signal;  // belongs to the net
   char sign;          // '+', '-' or '~'; 0 until the creator sets it
 
-  STGtransition(const std::string& nm, unsigned nr, STGsignal* sig, unsigned preset_capacity,
-                unsigned postset_capacity)
+  STGtransition(const std::string& nm, unsigned nr, STGsignal* sig, unsigned preset_capacity, unsigned postset_capacity)
       : transition_node<STGplace>(nm, nr, preset_capacity, postset_capacity), signal(sig), sign(0) {}
 
   // All transitions of one signal carry the signal as their label.
@@ -63,7 +62,7 @@ typedef dyn_arr<STGtransition*> STGtransition_list;
 class STGNet : public PN<STGplace, STGtransition> {
  public:
   unsigned outputs = 0, internals = 0, inputs = 0, dummies = 0;  // set by sort_signals
-  dyn_arr<STGsignal*> signals;                                    // owned
+  dyn_arr<STGsignal*> signals;                                   // owned
 
   STGNet() = default;
   ~STGNet() override;

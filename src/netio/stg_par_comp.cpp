@@ -153,8 +153,8 @@ void compose_transitions(STGNet& comp, STGsignal* g, const T_signals_entry& entr
     for (STGtransition* pt : partial)
       for (STGtransition* t : own) {
         if (!signs_agree(pt->sign, t->sign)) continue;
-        STGtransition* n = new STGtransition("", 0, g, pt->preset.size() + t->preset.size(),
-                                             pt->postset.size() + t->postset.size());
+        STGtransition* n =
+            new STGtransition("", 0, g, pt->preset.size() + t->preset.size(), pt->postset.size() + t->postset.size());
         n->sign = pt->sign != '~' ? pt->sign : t->sign;
         n->preset.append(pt->preset);
         for (const STGplace* p : t->preset) n->preset.append(place_map[k].at(p));

@@ -8,9 +8,13 @@ TEST(StgModel, SortSignalsByKindLengthAndBytes) {
   net.sort_signals();
   EXPECT_EQ(dump(net), "signals (0 0 0 0)\n");
 
-  for (auto [kind, name] : std::initializer_list<std::pair<int, const char*>>{
-           {STG_INPUT, "a"}, {STG_OUTPUT, "b"}, {STG_OUTPUT, "aa"}, {STG_DUMMY, "d"}, {STG_INTERNAL, "zz"},
-           {STG_OUTPUT, "a"}, {STG_INPUT, "B"}})
+  for (auto [kind, name] : std::initializer_list<std::pair<int, const char*>>{{STG_INPUT, "a"},
+                                                                              {STG_OUTPUT, "b"},
+                                                                              {STG_OUTPUT, "aa"},
+                                                                              {STG_DUMMY, "d"},
+                                                                              {STG_INTERNAL, "zz"},
+                                                                              {STG_OUTPUT, "a"},
+                                                                              {STG_INPUT, "B"}})
     net.signals.append(new STGsignal(7, kind, name));
   net.sort_signals();
   EXPECT_EQ(dump(net), "signals O:a#0 O:b#1 O:aa#2 I:zz#3 i:B#4 i:a#5 d:d#6 (3 1 2 1)\n");
@@ -29,8 +33,8 @@ TEST(StgModel, SignalOutsideTheKindsIsNumberedButNotCounted) {
 TEST(StgModel, StripTransitionNamePrefix) {
   struct {
     const char *in, *out;
-  } cases[] = {{"x.y", "x.y"}, {"D.a+", "D.a+"}, {"i.a+", "a+"}, {"d.", ""}, {"O.", ""},
-               {"I.q/2", "q/2"}, {"a", "a"}, {"", ""}};
+  } cases[] = {{"x.y", "x.y"}, {"D.a+", "D.a+"}, {"i.a+", "a+"}, {"d.", ""},
+               {"O.", ""},     {"I.q/2", "q/2"}, {"a", "a"},     {"", ""}};
   for (auto& c : cases) EXPECT_EQ(STGNet::strip_tr_name_prefix(c.in), c.out) << c.in;
 }
 

@@ -8,11 +8,9 @@
 namespace {
 
 // Output a toggling up and down.
-const char* const driver =
-    ".outputs a\n.graph\na+ a-\na- a+\n.marking { <a-,a+> }\n.end\n";
+const char* const driver = ".outputs a\n.graph\na+ a-\na- a+\n.marking { <a-,a+> }\n.end\n";
 // Input a answered by output c.
-const char* const reader =
-    ".inputs a\n.outputs c\n.graph\na+ c+\nc+ a-\na- c-\nc- a+\n.marking { <c-,a+> }\n.end\n";
+const char* const reader = ".inputs a\n.outputs c\n.graph\na+ c+\nc+ a-\na- c-\nc- a+\n.marking { <c-,a+> }\n.end\n";
 
 const char* const driver_and_reader =
     "P1 <a+,a->=0 a+/a-\n"
@@ -57,9 +55,10 @@ TEST(StgParComp, NoComponentsGiveAnEmptyStg) {
 }
 
 TEST(StgParComp, OneComponentIsCopiedWithComposedNames) {
-  components c({".outputs a\n.inputs b\n.graph\n"
-                "a+ b+ x y\nx b+\ny b+\nb+ a+/1\na+/1 b-\nb- p\na- p\np a+ a-\n"
-                ".marking { p }\n.end\n"});
+  components c(
+      {".outputs a\n.inputs b\n.graph\n"
+       "a+ b+ x y\nx b+\ny b+\nb+ a+/1\na+/1 b-\nb- p\na- p\np a+ a-\n"
+       ".marking { p }\n.end\n"});
   std::string before = c.dumps();
   std::unique_ptr<STGNet> comp(STGNet::par_comp(c.arr, 0, false));
   ASSERT_TRUE(comp);

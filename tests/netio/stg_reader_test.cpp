@@ -1,7 +1,8 @@
+#include "netio/stg_reader.h"
+
 #include <gtest/gtest.h>
 
 #include "core/error.h"
-#include "netio/stg_reader.h"
 #include "stg_support.h"
 
 namespace {
@@ -159,8 +160,10 @@ TEST(StgReader, RepeatedMarkingWarnsAndTheLastEntryCounts) {
                                 ".inputs a\n.graph\np a+\n"
                                 ".marking { p=0 p=2 p=3 }\n.end\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "\nWarning: marking assigned several times to place p, all but last assignments are ignored "
-                   "(file " + dir.file("t.g") + ", line 4)\n");
+  EXPECT_EQ(r.err,
+            "\nWarning: marking assigned several times to place p, all but last assignments are ignored "
+            "(file " +
+                dir.file("t.g") + ", line 4)\n");
   EXPECT_EQ(r.out, "signals i:a#0 (0 0 1 0)\nP1 p=3 /i.a+\nT1 i.a+ + a p/\n");
 }
 
@@ -191,6 +194,4 @@ TEST(StgReader, MissingFileAndReReading) {
   EXPECT_EQ(dump(*net), "signals i:a#0 (0 0 1 0)\nP1 p=0 /i.a+\nT1 i.a+ + a p/\n");
 }
 
-TEST(StgReader, RemoveSpaces) {
-  EXPECT_EQ(stglexer::remove_spaces(" <a+, b->\t=\n2\r\v\f#x "), "<a+,b->=2#x");
-}
+TEST(StgReader, RemoveSpaces) { EXPECT_EQ(stglexer::remove_spaces(" <a+, b->\t=\n2\r\v\f#x "), "<a+,b->=2#x"); }

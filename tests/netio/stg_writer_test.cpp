@@ -50,11 +50,11 @@ TEST(StgWriter, PlaceShapes) {
   STGtransition* bm = b.transition("O.b-", o);
   STGtransition* dx = b.transition("d.x", d);
   STGtransition* bare = b.transition("b+/2", o);  // no kind prefix: written whole
-  STGplace* p = b.place("p", 2);                   // between a+ and b-: written as an arc
-  STGplace* q = b.place("q", 1);                   // no consumer
-  STGplace* r = b.place("r");                      // two consumers
-  STGplace* self = b.place("s", 1);                // x to x
-  b.place("isolated");                             // unmarked without arcs: not written
+  STGplace* p = b.place("p", 2);                  // between a+ and b-: written as an arc
+  STGplace* q = b.place("q", 1);                  // no consumer
+  STGplace* r = b.place("r");                     // two consumers
+  STGplace* self = b.place("s", 1);               // x to x
+  b.place("isolated");                            // unmarked without arcs: not written
   tp_arc(ap, p);
   pt_arc(p, bm);
   tp_arc(bm, q);
