@@ -28,7 +28,7 @@ TEST(TeskalRead, ReadAndReplicate) {
   temp_dir dir;
   dir.write("buf.ll_net", buffer_net);
   void* handle = TESKAL_read_ll_net(dir.file("buf.ll_net").c_str());
-  LLNet* net = static_cast<LLNet*>(static_cast<pro_net*>(handle));
+  LLNet* net = static_cast<LLNet*>(static_cast<abstract_object*>(handle));
   ASSERT_EQ(net->get_number_of_places(), 3u);
   EXPECT_EQ(net->places[1]->name, "buf");
 
@@ -48,7 +48,7 @@ TEST(TeskalRead, ReadAndReplicate) {
   EXPECT_EQ(arcs(net->transitions[1]->preset), "buf ");
   EXPECT_EQ(arcs(net->transitions[2]->preset), "buf__2 ");
   EXPECT_EQ(arcs(net->transitions[3]->postset), "buf__3 ");
-  delete static_cast<pro_net*>(handle);
+  TESKAL_free_memory(handle);
 }
 
 // A net comes back also when the file cannot be read, holding what was read before the error.
@@ -57,11 +57,11 @@ TEST(TeskalRead, FailedReadStillGivesANet) {
   dir.write("bad.ll_net", "PEP\nPTNet\nFORMAT_N\nPL\n\"p\"0@0\n\"q\"0@0 !\n");
   std::string bad = dir.file("bad.ll_net"), missing = dir.file("missing.ll_net");
   proc_result r = run_in_child([&] {
-    pro_net* a = static_cast<pro_net*>(TESKAL_read_ll_net(bad.c_str()));
-    pro_net* b = static_cast<pro_net*>(TESKAL_read_ll_net(missing.c_str()));
-    bool ok = a && b && a->get_number_of_places() == 1 && b->get_number_of_places() == 0;
-    delete a;
-    delete b;
+    void* a = TESKAL_read_ll_net(bad.c_str());
+    void* b = TESKAL_read_ll_net(missing.c_str());
+    bool ok = a && b && TESKAL_get_number_of_places(a) == 1 && TESKAL_get_number_of_places(b) == 0;
+    TESKAL_free_memory(a);
+    TESKAL_free_memory(b);
     return ok ? int(error_level(0)) : 1;
   });
   EXPECT_EQ(r.status, 2);

@@ -47,7 +47,7 @@ inline bool leaked() {
 inline proc_result read_in_child(const std::string& file, TScan_mode mode = SCAN_LL) {
   return run_in_child([&] {
     if (mode == SCAN_LL) {
-      delete static_cast<pro_net*>(TESKAL_read_ll_net(file.c_str()));
+      TESKAL_free_memory(TESKAL_read_ll_net(file.c_str()));
     } else {
       LLNet net;
       read_pep_file(file, [&](FILE* in) { return std::make_unique<peplexer>(&net, SCAN_HL, file, in); });

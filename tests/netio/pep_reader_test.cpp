@@ -260,13 +260,44 @@ TEST(PepReader, SuccessIsJudgedByThisRead) {
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
-// The high-level grammar: the net type HLNet and the high-level fields are accepted.
-TEST(PepReader, HighLevelGrammarIsAccepted) {
+// The high-level grammar: the net type HLNet and the high-level fields are accepted, and a reader
+// of high-level nets gets each inscription through the hooks, quotes included, with its line.
+namespace {
+
+class recording_reader : public peplexer {
+ public:
+  recording_reader(pro_net* net, const std::string& file, FILE* in, std::string& log)
+      : peplexer(net, SCAN_HL, file, in), log_(log) {}
+
+ protected:
+  void hl_place_field(char letter, std::string_view text, unsigned line) override {
+    log_ += std::string(1, letter) + std::string(text) + "@" + std::to_string(line) + " ";
+  }
+  pro_node* new_transition(const std::string& name, unsigned number) override {
+    log_ += "g" + pending_guard + "@" + std::to_string(pending_line) + " ";
+    return peplexer::new_transition(name, number);
+  }
+  bool arc_linked(bool tp, pro_node*, pro_node*) override {
+    log_ += (tp ? "tp" : "pt") + arc_inscription + "@" + std::to_string(arc_line) + " ";
+    return true;
+  }
+
+ private:
+  std::string& log_;
+};
+
+}  // namespace
+
+TEST(PepReader, HighLevelGrammarReachesTheHooks) {
   temp_dir dir;
   std::string file = pep_file(dir,
                               "PEP\nHLNet\nFORMAT_N\nPL\n\"p\"0@0 z\"{1}\" y'{}' Z\"int\" B1@1\nTR\n\"t\"0@0 g\"x>0\" "
-                              "h1@1 i\"i\" j2@2\nTP\n1<1 p\"x\" q1@1\nPT\n1>1p'x'\n");
-  proc_result r = read_in_child(file, SCAN_HL);
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+                              "h1@1 i\"i\" j2@2\nTP\n1<1 p\"x\" q1@1\nPT\n\n1>1p'y'\n");
+  LLNet net;
+  std::string log;
+  testing::internal::CaptureStderr();
+  bool ok = read_pep_file(file, [&](FILE* in) { return std::make_unique<recording_reader>(&net, file, in, log); });
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(log, "z\"{1}\"@5 y'{}'@5 Z\"int\"@5 g\"x>0\"@7 tp\"x\"@9 pt'y'@12 ");
 }
