@@ -23,10 +23,10 @@ const char* const seeds[] = {
     ".marking {\n <y-,x+> = 1\n}\n.end\n",
 };
 
-// Bytes and pieces that matter to the scanner, so that mutations reach its rules.
-const char* const pieces[] = {".",  "<",    ">",      ",",          "{",       "}",     "=",      "#",      "+",  "-",
-                              "~",  "/",    " ",      "\t",         "\n",      "\r",    "\r\n",   "a",      "p1", "7",
-                              "\0", ".end", ".graph", ".marking {", ".inputs", "state", ".dummy", "<a+,c+>"};
+// Bytes and fragments that matter to the scanner, so that mutations reach its rules.
+const char* const fragments[] = {
+    ".",  "<",  ">",    ",", "{",  "}", "=",  "#",    "+",      "-",          "~",       "/",     " ",      "\t",
+    "\n", "\r", "\r\n", "a", "p1", "7", "\0", ".end", ".graph", ".marking {", ".inputs", "state", ".dummy", "<a+,c+>"};
 
 std::string mutate(std::string s, std::mt19937& rng) {
   unsigned edits = 1 + rng() % 4;
@@ -37,7 +37,7 @@ std::string mutate(std::string s, std::mt19937& rng) {
         if (at < s.size()) s.erase(at, 1 + rng() % 8);
         break;
       case 1: {
-        const char* p = pieces[rng() % (sizeof pieces / sizeof *pieces)];
+        const char* p = fragments[rng() % (sizeof fragments / sizeof *fragments)];
         s.insert(at, *p ? std::string(p) : std::string(1, '\0'));
         break;
       }
