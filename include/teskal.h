@@ -100,3 +100,15 @@ void* TESKAL_read_ll_net(const char* file);
 // Splits every place of the net that two or more transitions only read into one place per
 // reader; the net is sorted afterwards. Does nothing on prefixes and merged processes.
 void TESKAL_replicate_places(void* net);
+
+// ---- Signal transition graphs ----
+// A new STG read from a ".g" file; returned also when reading failed (then it is empty): check
+// TESKAL_error_level(0) after the call. The client releases it.
+void* TESKAL_read_stg(const char* file);
+// Gives every dummy transition of the STG a dummy signal of its own, named dum1, dum2, ...
+void TESKAL_rename_dummies(void* stg);
+// The parallel composition of `count` STGs (not changed): a new STG owned by the client, or null
+// when two components have an output of the same name. hiding: 0 keeps the outputs that another
+// component reads, 1 makes them internal, any other value dummies; prune first drops, in copies
+// of the components, the places that only constrain inputs driven by another component.
+void* TESKAL_parrallel_composition(void** stgs, unsigned count, unsigned hiding, bool prune);
