@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 
 #include "core/scc.h"
-#include "net/graph_text.h"
 #include "net/ll_net_builder.h"
+#include "support/graph_text.h"
 
 namespace {
 
