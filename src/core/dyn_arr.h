@@ -110,13 +110,9 @@ class dyn_arr {
   void truncate(unsigned n) { num = n; }
 
   void append(const T& x) {
-    if (num == capacity()) {
-      T copy = x;  // x may live inside the block being moved
-      arr = static_cast<T*>(dyn_realloc(arr, sizeof(T) * (2 * size_t(num) + 4)));
-      arr[num++] = copy;
-      return;
-    }
-    arr[num++] = x;
+    T copy = x;  // x may live inside the block being moved
+    make_room_for_one();
+    arr[num++] = copy;
   }
   void append(const T* src, unsigned n) {
     if (!n) return;
@@ -147,7 +143,7 @@ class dyn_arr {
 
   void add_at(unsigned index, const T& x) {
     T copy = x;
-    if (num == capacity()) arr = static_cast<T*>(dyn_realloc(arr, sizeof(T) * (2 * size_t(num) + 4)));
+    make_room_for_one();
     memmove(static_cast<void*>(arr + index + 1), arr + index, sizeof(T) * (num - index));
     arr[index] = copy;
     ++num;
@@ -346,6 +342,10 @@ class dyn_arr {
   }
 
  private:
+  // Growth by one element: a full array grows to 2 * count + 4.
+  void make_room_for_one() {
+    if (num == capacity()) arr = static_cast<T*>(dyn_realloc(arr, sizeof(T) * (2 * size_t(num) + 4)));
+  }
   void swap_elems(unsigned a, unsigned b) {
     T t = arr[a];
     arr[a] = arr[b];

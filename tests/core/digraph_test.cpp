@@ -2,29 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "support/char_digraph.h"
+#include "support/graph_text.h"
+
 namespace {
-typedef digraph<char> graph;
+typedef char_graph graph;
 typedef graph::vertex vtx;
 
-// Vertices named 'a', 'b', ... in array order; arcs written as pairs of names, "ab bc".
-void build(graph& g, unsigned n, const char* arcs) {
-  for (unsigned i = 0; i < n; ++i) g.new_vertex(char('a' + i));
-  for (const char* p = arcs; *p; ++p) {
-    if (*p == ' ') continue;
-    graph::add_arc(g.vertices[unsigned(p[0] - 'a')], g.vertices[unsigned(p[1] - 'a')]);
-    ++p;
-  }
-}
-std::string names(const dyn_arr<vtx*>& a) {
-  std::string s;
-  for (vtx* v : a) s += v->data;
-  return s;
-}
 vtx* find(const graph& g, char name) {
   for (vtx* v : g.vertices)
     if (v->data == name) return v;
@@ -35,27 +23,21 @@ bool numbered_by_position(const graph& g) {
     if (g.vertices[i]->number != i) return false;
   return true;
 }
+// A vertex's name with its successor and predecessor lists: "a>bc<d|".
+std::string lists_of(const vtx* v) {
+  return std::string(1, v->data) + ">" + vertex_chars(v->succ) + "<" + vertex_chars(v->pred) + "|";
+}
 // Every list of every vertex, in order: "a>bc<d|b>...".
 std::string arcs_of(const graph& g) {
   std::string s;
-  for (vtx* v : g.vertices) s += std::string(1, v->data) + ">" + names(v->succ) + "<" + names(v->pred) + "|";
-  return s;
-}
-std::string dump(const graph& g) {
-  char* buf = nullptr;
-  size_t len = 0;
-  FILE* f = open_memstream(&buf, &len);
-  g.log_share(f);
-  fclose(f);
-  std::string s(buf, len);
-  free(buf);
+  for (vtx* v : g.vertices) s += lists_of(v);
   return s;
 }
 }  // namespace
 
 TEST(Digraph, AddArcRecordsBothEndsAndKeepsParallelArcs) {
   graph g;
-  build(g, 2, "ab ab ba");
+  build_char_graph(g, 2, "ab ab ba");
   EXPECT_EQ(arcs_of(g), "a>bb<b|b>a<aa|");
   EXPECT_TRUE(numbered_by_position(g));
 }
@@ -75,9 +57,9 @@ TEST(Digraph, TopsortOrdersByKahnsTieBreaks) {
   };
   for (auto& c : cases) {
     graph g;
-    build(g, c.n, c.arcs);
+    build_char_graph(g, c.n, c.arcs);
     ASSERT_TRUE(g.topsort()) << c.arcs;
-    EXPECT_EQ(names(g.vertices), c.order) << c.arcs;
+    EXPECT_EQ(vertex_chars(g.vertices), c.order) << c.arcs;
     EXPECT_TRUE(numbered_by_position(g));
     for (vtx* v : g.vertices)
       for (vtx* w : v->succ) EXPECT_LT(v->number, w->number);
@@ -87,11 +69,11 @@ TEST(Digraph, TopsortOrdersByKahnsTieBreaks) {
 TEST(Digraph, TopsortOnACycleLeavesTheGraphAsItWas) {
   for (const char* arcs : {"aa", "ba cb ac", "ab bc cb"}) {
     graph g;
-    build(g, 3, arcs);
+    build_char_graph(g, 3, arcs);
     std::string before = arcs_of(g);
     EXPECT_FALSE(g.topsort()) << arcs;
     EXPECT_EQ(arcs_of(g), before);
-    EXPECT_EQ(names(g.vertices), "abc");
+    EXPECT_EQ(vertex_chars(g.vertices), "abc");
     EXPECT_TRUE(numbered_by_position(g));
   }
 }
@@ -118,7 +100,7 @@ TEST(Digraph, ContractJoinsPredecessorsToSuccessors) {
   };
   for (auto& c : cases) {
     graph g;
-    build(g, c.n, c.arcs);
+    build_char_graph(g, c.n, c.arcs);
     g.contract(find(g, c.v));
     EXPECT_EQ(arcs_of(g), c.after) << c.arcs;
     EXPECT_TRUE(numbered_by_position(g)) << c.arcs;
@@ -127,12 +109,12 @@ TEST(Digraph, ContractJoinsPredecessorsToSuccessors) {
 
 TEST(Digraph, InducedSubgraphSortsTheSubsetAndKeepsInnerArcs) {
   graph g;
-  build(g, 5, "ab ab ba bc cd da eb de");
+  build_char_graph(g, 5, "ab ab ba bc cd da eb de");
   dyn_arr<vtx*> subset;
   for (char c : {'e', 'd', 'b', 'a'}) subset.append(find(g, c));
   graph h(g, subset);
-  EXPECT_EQ(names(subset), "abde");  // the caller's array is left sorted
-  EXPECT_EQ(names(h.vertices), "abde");
+  EXPECT_EQ(vertex_chars(subset), "abde");  // the caller's array is left sorted
+  EXPECT_EQ(vertex_chars(h.vertices), "abde");
   EXPECT_TRUE(numbered_by_position(h));
   EXPECT_EQ(arcs_of(h), "a>bb<bd|b>a<aae|d>ae<|e>b<d|");
   EXPECT_NE(h.vertices[0], g.vertices[0]);  // new vertices
@@ -144,24 +126,24 @@ TEST(Digraph, InducedSubgraphSortsTheSubsetAndKeepsInnerArcs) {
 
 TEST(Digraph, BackwardReachability) {
   graph g;
-  build(g, 6, "ab bc ca dc ed fa");
+  build_char_graph(g, 6, "ab bc ca dc ed fa");
   dyn_arr<vtx*> out;
   out.append(g.vertices[5]);  // emptied first
   g.backward_reachability(find(g, 'e'), out);
-  EXPECT_EQ(names(out), "e");
+  EXPECT_EQ(vertex_chars(out), "e");
   g.backward_reachability(find(g, 'c'), out);
   // c, then the predecessors taken last-pushed first: d (pushed after b), e, b, a, f
-  EXPECT_EQ(names(out), "cdebaf");
+  EXPECT_EQ(vertex_chars(out), "cdebaf");
   g.backward_reachability(find(g, 'a'), out);
-  EXPECT_EQ(names(out), "afcdeb");
+  EXPECT_EQ(vertex_chars(out), "afcdeb");
 }
 
 TEST(Digraph, LogShareWritesCountsAndSuccessors) {
   graph g;
-  build(g, 3, "ab ac bc");
-  EXPECT_EQ(dump(g), "3 3\n0: 1 2\n1: 2\n2:\n");
+  build_char_graph(g, 3, "ab ac bc");
+  EXPECT_EQ(log_text(g), "3 3\n0: 1 2\n1: 2\n2:\n");
   graph empty;
-  EXPECT_EQ(dump(empty), "0 0\n");
+  EXPECT_EQ(log_text(empty), "0 0\n");
 }
 
 // ---- minimal-feedback ordering ----
@@ -182,23 +164,20 @@ TEST(FeedbackOrder, ExamplesOfTheChoice) {
   };
   for (auto& c : cases) {
     graph g;
-    build(g, c.n, c.arcs);
+    build_char_graph(g, c.n, c.arcs);
     std::string lists = arcs_of(g);
     g.sort_min_vfeedback();
-    EXPECT_EQ(names(g.vertices), c.order) << c.arcs;
+    EXPECT_EQ(vertex_chars(g.vertices), c.order) << c.arcs;
     EXPECT_TRUE(numbered_by_position(g)) << c.arcs;
     std::string now;  // lists compared vertex by vertex, in the old order
-    for (char name = 'a'; name < char('a' + c.n); ++name) {
-      vtx* v = find(g, name);
-      now += std::string(1, name) + ">" + names(v->succ) + "<" + names(v->pred) + "|";
-    }
+    for (char name = 'a'; name < char('a' + c.n); ++name) now += lists_of(find(g, name));
     EXPECT_EQ(now, lists) << c.arcs;
   }
 }
 
 TEST(FeedbackOrder, ComputeMinAFillsTheChosenSet) {
   graph g;
-  build(g, 3, "ab bc");
+  build_char_graph(g, 3, "ab bc");
   graph::VERTEX_SET A(3);
   vtx* c = g.compute_minA(A);
   EXPECT_EQ(c->data, 'b');
@@ -210,7 +189,7 @@ TEST(FeedbackOrder, ComputeMinAFillsTheChosenSet) {
   // tried in that order: c's set {c, d, e} scores its 3 arcs and the arc from b, 4; b's set
   // {b, c, d, e} scores 5 and wins; a's set of all five also scores 5 and does not replace it.
   graph h;
-  build(h, 5, "ab bc cd ce de");
+  build_char_graph(h, 5, "ab bc cd ce de");
   graph::VERTEX_SET B(5);
   EXPECT_EQ(h.compute_minA(B)->data, 'b');
   s.clear();
@@ -239,12 +218,12 @@ TEST(FeedbackOrder, RestoresAllListsOnRandomGraphs) {
     }
     dyn_arr<vtx*> before(g.vertices);
     std::vector<std::string> lists;
-    for (vtx* v : before) lists.push_back(names(v->succ) + "<" + names(v->pred));
+    for (vtx* v : before) lists.push_back(vertex_chars(v->succ) + "<" + vertex_chars(v->pred));
     g.sort_min_vfeedback();
     ASSERT_EQ(g.size(), n);
     EXPECT_TRUE(numbered_by_position(g));
     for (unsigned i = 0; i < n; ++i) {
-      EXPECT_EQ(names(before[i]->succ) + "<" + names(before[i]->pred), lists[i]);
+      EXPECT_EQ(vertex_chars(before[i]->succ) + "<" + vertex_chars(before[i]->pred), lists[i]);
       EXPECT_EQ(g.vertices[before[i]->number], before[i]);
     }
   }

@@ -4,14 +4,7 @@
 
 #include <vector>
 
-namespace {
-std::vector<unsigned> v(const dyn_arr<unsigned>& a) { return std::vector<unsigned>(a.begin(), a.end()); }
-dyn_arr<unsigned> make(std::initializer_list<unsigned> l) {
-  dyn_arr<unsigned> a;
-  for (unsigned x : l) a.append(x);
-  return a;
-}
-}  // namespace
+#include "support/unsigned_arr.h"
 
 TEST(DynArr, GrowthFollowsTheRules) {
   dyn_arr<unsigned> a;
@@ -41,7 +34,7 @@ TEST(DynArr, GrowthFollowsTheRules) {
 }
 
 TEST(DynArr, ClearKeepsStorageAndCopiesAreIndependent) {
-  dyn_arr<unsigned> a = make({1, 2, 3});
+  dyn_arr<unsigned> a = arr_of({1, 2, 3});
   const unsigned* block = a.data();
   a.clear();
   a.append(9);
@@ -52,23 +45,23 @@ TEST(DynArr, ClearKeepsStorageAndCopiesAreIndependent) {
   dyn_arr<unsigned> empty, copy(empty);
   EXPECT_EQ(copy.data(), nullptr);
   a.append(a);  // appending an array to itself doubles it
-  EXPECT_EQ(v(a), (std::vector<unsigned>{9, 9}));
+  EXPECT_EQ(values_of(a), (std::vector<unsigned>{9, 9}));
 }
 
 TEST(DynArr, AddAtSearchReverse) {
-  dyn_arr<unsigned> a = make({1, 2});
+  dyn_arr<unsigned> a = arr_of({1, 2});
   a.add_at(2, 3);
   a.add_at(0, 0);
-  EXPECT_EQ(v(a), (std::vector<unsigned>{0, 1, 2, 3}));
+  EXPECT_EQ(values_of(a), (std::vector<unsigned>{0, 1, 2, 3}));
   a.append(2);
   EXPECT_EQ(a.linear_search(2), 2);
   EXPECT_EQ(a.linear_search(7), -1);
   EXPECT_EQ(dyn_arr<unsigned>().linear_search(1), -1);
   a.reverse();
-  EXPECT_EQ(v(a), (std::vector<unsigned>{2, 3, 2, 1, 0}));
-  dyn_arr<unsigned> one = make({5});
+  EXPECT_EQ(values_of(a), (std::vector<unsigned>{2, 3, 2, 1, 0}));
+  dyn_arr<unsigned> one = arr_of({5});
   one.reverse();
-  EXPECT_EQ(v(one), std::vector<unsigned>{5});
+  EXPECT_EQ(values_of(one), std::vector<unsigned>{5});
 }
 
 namespace {
@@ -89,10 +82,10 @@ TEST(DynArr, MergeTakesTheSecondOnTies) {
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[0].tag, 1u);
   EXPECT_EQ(out[1].tag, 0u);
-  dyn_arr<unsigned> x = make({1, 4}), y = make({2, 3, 5}), m;
+  dyn_arr<unsigned> x = arr_of({1, 4}), y = arr_of({2, 3, 5}), m;
   m.merge(x, y);
-  EXPECT_EQ(v(m), (std::vector<unsigned>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(values_of(m), (std::vector<unsigned>{1, 2, 3, 4, 5}));
   dyn_arr<unsigned> e, m2;
   m2.merge(e, y);
-  EXPECT_EQ(v(m2), v(y));
+  EXPECT_EQ(values_of(m2), values_of(y));
 }

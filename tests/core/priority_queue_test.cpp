@@ -2,19 +2,13 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-dyn_arr<unsigned> batch(std::initializer_list<unsigned> l) {
-  dyn_arr<unsigned> a;
-  for (unsigned x : l) a.append(x);
-  return a;
-}
-}  // namespace
+#include "support/unsigned_arr.h"
 
 TEST(NumPriorityQueue, LastInFirstOutWithinAPriority) {
   num_priority_queue<unsigned> q;
   q.insert(3, 10u);
   q.insert(3, 11u);
-  q.insert(3, batch({12, 13}));
+  q.insert(3, arr_of({12, 13}));
   EXPECT_EQ(q.total, 4u);
   EXPECT_EQ(q.extract_min(), 13u);
   EXPECT_EQ(q.extract_min(), 12u);
@@ -28,8 +22,8 @@ TEST(NumPriorityQueue, LastInFirstOutWithinAPriority) {
 
 TEST(NumPriorityQueue, LeastPriorityFirstAndBucketsVanish) {
   num_priority_queue<unsigned> q;
-  q.insert(5, batch({50}));
-  q.insert(2, batch({20}));
+  q.insert(5, arr_of({50}));
+  q.insert(2, arr_of({20}));
   EXPECT_EQ(q.buckets.size(), 6u);
   EXPECT_EQ(q.least, 0u);  // only a lower bound until an extraction
   EXPECT_EQ(q.greatest, 5u);
@@ -62,7 +56,7 @@ TEST(NumPriorityQueue, NewBucketsAndReset) {
   num_priority_queue<unsigned> q;
   q.insert(1, 5u);
   EXPECT_GE(q.buckets[1]->capacity(), 16u);
-  q.insert(2, batch({1, 2, 3}));
+  q.insert(2, arr_of({1, 2, 3}));
   EXPECT_EQ(q.buckets[2]->size(), 3u);
   q.insert(6, 9u);
   q.extract_min();
@@ -73,13 +67,13 @@ TEST(NumPriorityQueue, NewBucketsAndReset) {
   EXPECT_EQ(q.greatest, 0u);
   EXPECT_EQ(q.buckets.size(), 0u);
   EXPECT_EQ(q.buckets.data(), storage);  // kept for reuse
-  q.insert(3, batch({4}));
+  q.insert(3, arr_of({4}));
   EXPECT_EQ(q.extract_min(), 4u);
   q.insert(2, 8u);  // destroyed non-empty: the bucket goes with the queue
 }
 
 TEST(NumPriorityQueue, PointerElements) {
-  dyn_arr<unsigned> a = batch({1}), b = batch({1, 2}), c = batch({1, 2, 3});
+  dyn_arr<unsigned> a = arr_of({1}), b = arr_of({1, 2}), c = arr_of({1, 2, 3});
   num_priority_queue<dyn_arr<unsigned>*> q;
   for (auto* s : {&c, &a, &b}) q.insert(s->size(), s);
   EXPECT_EQ(q.extract_min(), &a);

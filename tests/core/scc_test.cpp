@@ -8,32 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "support/char_digraph.h"
+
 namespace {
-typedef digraph<char> graph;
+typedef char_graph graph;
 typedef graph::vertex vtx;
 typedef SCC_computer<char>::CONDENSATION_GRAPH_TYPE condensation;
 typedef condensation::vertex component;
 
-void build(graph& g, unsigned n, const char* arcs) {
-  for (unsigned i = 0; i < n; ++i) g.new_vertex(char('a' + i));
-  for (const char* p = arcs; *p; ++p) {
-    if (*p == ' ') continue;
-    graph::add_arc(g.vertices[unsigned(p[0] - 'a')], g.vertices[unsigned(p[1] - 'a')]);
-    ++p;
-  }
-}
-std::string names(const dyn_arr<vtx*>& a) {
-  std::string s;
-  for (vtx* v : a) s += v->data;
-  return s;
-}
 // Components in condensation order as their member lists, with their successors by number:
 // "ba>1 c>" is component 0 holding b then a with an arc to component 1, component 1 holding c.
 std::string describe(const condensation& c) {
   std::string s;
   for (component* k : c.vertices) {
     if (!s.empty()) s += ' ';
-    s += names(k->data) + ">";
+    s += vertex_chars(k->data) + ">";
     for (component* d : k->succ) s += std::to_string(d->number);
   }
   return s;
@@ -149,7 +138,7 @@ TEST(SCC, ExamplesOfComponentsAndCondensation) {
   };
   for (auto& c : cases) {
     graph g;
-    build(g, c.n, c.arcs);
+    build_char_graph(g, c.n, c.arcs);
     EXPECT_EQ(describe(*components(g)), c.result) << c.arcs;
   }
 }
@@ -207,7 +196,7 @@ TEST(RootedSCC, StopsAtLaterPredecessors) {
   };
   for (auto& c : cases) {
     graph g;
-    build(g, c.n, c.arcs);
+    build_char_graph(g, c.n, c.arcs);
     graph::VERTEX_SET result(g.size());
     result.add(g.vertices[0]);  // cleared first
     g.compute_rooted_SCC(g.vertices[unsigned(c.root - 'a')], result);

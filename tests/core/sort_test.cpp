@@ -5,14 +5,9 @@
 #include <vector>
 
 #include "core/dyn_arr.h"
+#include "support/unsigned_arr.h"
 
 namespace {
-std::vector<unsigned> v(const dyn_arr<unsigned>& a) { return std::vector<unsigned>(a.begin(), a.end()); }
-dyn_arr<unsigned> make(std::initializer_list<unsigned> l) {
-  dyn_arr<unsigned> a;
-  for (unsigned x : l) a.append(x);
-  return a;
-}
 struct numbered {
   unsigned number;
   char id;
@@ -58,70 +53,70 @@ TEST(HeapSort, SortsRandomArrays) {
     }
     a.sort();
     std::sort(ref.begin(), ref.end());
-    EXPECT_EQ(v(a), ref);
+    EXPECT_EQ(values_of(a), ref);
   }
 }
 
 TEST(SortedSets, Operations) {
-  dyn_arr<unsigned> d = make({1, 1, 2, 2, 2, 3});
+  dyn_arr<unsigned> d = arr_of({1, 1, 2, 2, 2, 3});
   d.remove_duplicates();
-  EXPECT_EQ(v(d), (std::vector<unsigned>{1, 2, 3}));
+  EXPECT_EQ(values_of(d), (std::vector<unsigned>{1, 2, 3}));
 
-  dyn_arr<unsigned> i1 = make({1, 1, 2});
-  i1.intersect(make({1, 2}));
-  EXPECT_EQ(v(i1), (std::vector<unsigned>{1, 1, 2}));
-  dyn_arr<unsigned> i2 = make({1, 2});
+  dyn_arr<unsigned> i1 = arr_of({1, 1, 2});
+  i1.intersect(arr_of({1, 2}));
+  EXPECT_EQ(values_of(i1), (std::vector<unsigned>{1, 1, 2}));
+  dyn_arr<unsigned> i2 = arr_of({1, 2});
   i2.intersect(dyn_arr<unsigned>());
   EXPECT_TRUE(i2.empty());
 
-  dyn_arr<unsigned> s1 = make({1, 1, 2, 3});
-  s1.setminus(make({1, 3}));
-  EXPECT_EQ(v(s1), std::vector<unsigned>{2});
-  dyn_arr<unsigned> s2 = make({1, 4, 5, 6});
-  s2.setminus(make({4}));
-  EXPECT_EQ(v(s2), (std::vector<unsigned>{1, 5, 6}));
-  dyn_arr<unsigned> s3 = make({1, 2});
+  dyn_arr<unsigned> s1 = arr_of({1, 1, 2, 3});
+  s1.setminus(arr_of({1, 3}));
+  EXPECT_EQ(values_of(s1), std::vector<unsigned>{2});
+  dyn_arr<unsigned> s2 = arr_of({1, 4, 5, 6});
+  s2.setminus(arr_of({4}));
+  EXPECT_EQ(values_of(s2), (std::vector<unsigned>{1, 5, 6}));
+  dyn_arr<unsigned> s3 = arr_of({1, 2});
   s3.setminus(dyn_arr<unsigned>());
-  EXPECT_EQ(v(s3), (std::vector<unsigned>{1, 2}));
+  EXPECT_EQ(values_of(s3), (std::vector<unsigned>{1, 2}));
 
-  EXPECT_TRUE(dyn_arr<unsigned>().is_subseteq(make({1})));
+  EXPECT_TRUE(dyn_arr<unsigned>().is_subseteq(arr_of({1})));
   EXPECT_TRUE(dyn_arr<unsigned>().is_subseteq(dyn_arr<unsigned>()));
-  EXPECT_FALSE(make({1, 1}).is_subseteq(make({1, 2})));
-  EXPECT_TRUE(make({1, 1}).is_subseteq(make({1, 1, 2})));
-  EXPECT_TRUE(make({2, 5}).is_subseteq(make({1, 2, 3, 5})));
-  EXPECT_FALSE(make({4}).is_subseteq(make({1, 2, 3, 5})));
+  EXPECT_FALSE(arr_of({1, 1}).is_subseteq(arr_of({1, 2})));
+  EXPECT_TRUE(arr_of({1, 1}).is_subseteq(arr_of({1, 1, 2})));
+  EXPECT_TRUE(arr_of({2, 5}).is_subseteq(arr_of({1, 2, 3, 5})));
+  EXPECT_FALSE(arr_of({4}).is_subseteq(arr_of({1, 2, 3, 5})));
 
-  EXPECT_FALSE(make({1, 2}).overlap(dyn_arr<unsigned>()));
-  EXPECT_TRUE(make({1, 3}).overlap(make({2, 3})));
-  EXPECT_FALSE(make({1, 3}).overlap(make({2, 4})));
+  EXPECT_FALSE(arr_of({1, 2}).overlap(dyn_arr<unsigned>()));
+  EXPECT_TRUE(arr_of({1, 3}).overlap(arr_of({2, 3})));
+  EXPECT_FALSE(arr_of({1, 3}).overlap(arr_of({2, 4})));
 
-  EXPECT_EQ(make({3}).silex_cmp(make({1, 2})), -1);
-  EXPECT_EQ(make({1, 2}).silex_cmp(make({3})), 1);
+  EXPECT_EQ(arr_of({3}).silex_cmp(arr_of({1, 2})), -1);
+  EXPECT_EQ(arr_of({1, 2}).silex_cmp(arr_of({3})), 1);
   EXPECT_EQ(dyn_arr<unsigned>().silex_cmp(dyn_arr<unsigned>()), 0);
-  EXPECT_EQ(make({1, 3}).silex_cmp(make({1, 2})), 1);
-  EXPECT_EQ(make({1, 2}).silex_cmp(make({1, 2})), 0);
+  EXPECT_EQ(arr_of({1, 3}).silex_cmp(arr_of({1, 2})), 1);
+  EXPECT_EQ(arr_of({1, 2}).silex_cmp(arr_of({1, 2})), 0);
 
   typedef cmp_sorted_dyn_arr_silex<unsigned> silex;
-  EXPECT_EQ((cmp_3way<silex, dyn_arr<unsigned>>(make({1, 2}), make({1, 2}))), 0);
-  EXPECT_EQ((cmp_3way<silex, dyn_arr<unsigned>>(make({9}), make({1, 2}))), -1);
+  EXPECT_EQ((cmp_3way<silex, dyn_arr<unsigned>>(arr_of({1, 2}), arr_of({1, 2}))), 0);
+  EXPECT_EQ((cmp_3way<silex, dyn_arr<unsigned>>(arr_of({9}), arr_of({1, 2}))), -1);
 }
 
 TEST(Permutations, IndirectSortAndApply) {
-  dyn_arr<unsigned> a = make({30, 10, 20, 10}), perm;
+  dyn_arr<unsigned> a = arr_of({30, 10, 20, 10}), perm;
   a.indirect_sort(perm);
-  EXPECT_EQ(v(perm), (std::vector<unsigned>{1, 3, 2, 0}));
-  EXPECT_EQ(v(a), (std::vector<unsigned>{30, 10, 20, 10}));
+  EXPECT_EQ(values_of(perm), (std::vector<unsigned>{1, 3, 2, 0}));
+  EXPECT_EQ(values_of(a), (std::vector<unsigned>{30, 10, 20, 10}));
   a.apply_permutation(perm);
-  EXPECT_EQ(v(a), (std::vector<unsigned>{10, 10, 20, 30}));
+  EXPECT_EQ(values_of(a), (std::vector<unsigned>{10, 10, 20, 30}));
 
-  dyn_arr<unsigned> abc = make({'a', 'b', 'c'}), p = make({2, 0, 1});
+  dyn_arr<unsigned> abc = arr_of({'a', 'b', 'c'}), p = arr_of({2, 0, 1});
   abc.apply_permutation(p);
-  EXPECT_EQ(v(abc), (std::vector<unsigned>{'c', 'a', 'b'}));
-  dyn_arr<unsigned> abc2 = make({'a', 'b', 'c'});
+  EXPECT_EQ(values_of(abc), (std::vector<unsigned>{'c', 'a', 'b'}));
+  dyn_arr<unsigned> abc2 = arr_of({'a', 'b', 'c'});
   abc2.apply_permutation_inverse(p);
-  EXPECT_EQ(v(abc2), (std::vector<unsigned>{'b', 'c', 'a'}));
+  EXPECT_EQ(values_of(abc2), (std::vector<unsigned>{'b', 'c', 'a'}));
 
-  dyn_arr<unsigned> empty, out = make({1});
+  dyn_arr<unsigned> empty, out = arr_of({1});
   empty.indirect_sort(out);
   EXPECT_TRUE(out.empty());
 
@@ -137,7 +132,7 @@ TEST(Permutations, IndirectSortAndApply) {
     x.apply_permutation(q);
     for (unsigned j = 0; j < 30; ++j) ASSERT_EQ(x[j], orig[pv[j]]);
     x.apply_permutation_inverse(q);
-    EXPECT_EQ(v(x), v(orig));
+    EXPECT_EQ(values_of(x), values_of(orig));
   }
 }
 

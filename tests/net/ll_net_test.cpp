@@ -6,18 +6,12 @@
 
 #include "net/ll_net_builder.h"
 #include "support/proc.h"
+#include "support/written_text.h"
 
 namespace {
 
 std::string written(const LLNet& net, const std::string& format) {
-  char* buf = nullptr;
-  size_t len = 0;
-  FILE* f = open_memstream(&buf, &len);
-  net.write_file(f, format);
-  fclose(f);
-  std::string s(buf, len);
-  free(buf);
-  return s;
+  return written_text([&](FILE* f) { net.write_file(f, format); });
 }
 
 }  // namespace

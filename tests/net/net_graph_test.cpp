@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 
 #include "core/scc.h"
-#include "net/graph_text.h"
 #include "net/ll_net_builder.h"
+#include "support/graph_text.h"
 
 namespace {
 
@@ -20,12 +21,18 @@ std::string arcs_of(const node_graph& g) {
   return s;
 }
 
+// A place produced by each transition of ins and consumed by each of outs, arcs added in that order.
+place* joining(LLNet& net, const std::string& name, std::initializer_list<transition*> ins,
+               std::initializer_list<transition*> outs, unsigned tokens = 0) {
+  place* x = add_ll_place(net, name, tokens);
+  for (transition* t : ins) tp_arc(t, x);
+  for (transition* u : outs) pt_arc(x, u);
+  return x;
+}
+
 // A place from t to u.
 place* between(LLNet& net, transition* t, transition* u, const std::string& name, unsigned tokens = 0) {
-  place* x = add_ll_place(net, name, tokens);
-  tp_arc(t, x);
-  pt_arc(x, u);
-  return x;
+  return joining(net, name, {t}, {u}, tokens);
 }
 
 }  // namespace
@@ -228,11 +235,7 @@ TEST(NetGraph, ConnectingPlacesByTheArcsTheyWouldAdd) {
     LLNet n;
     transition *a = add_ll_transition(n, "a"), *b = add_ll_transition(n, "b"), *c = add_ll_transition(n, "c"),
                *d = add_ll_transition(n, "d");
-    place* p = add_ll_place(n, "p");
-    tp_arc(a, p);
-    tp_arc(b, p);
-    pt_arc(p, c);
-    pt_arc(p, d);
+    joining(n, "p", {a, b}, {c, d});
     net_graph g(&n);
     g.init_graph(nullptr, nullptr);
     g.eliminate_places_conn();
@@ -280,11 +283,7 @@ TEST(NetGraph, SinglePassVariantsReportTheirCount) {
   transition *a = add_ll_transition(n, "a"), *b = add_ll_transition(n, "b"), *c = add_ll_transition(n, "c"),
              *d = add_ll_transition(n, "d");
   between(n, a, b, "p1");
-  place* p2 = add_ll_place(n, "p2");
-  tp_arc(a, p2);
-  tp_arc(b, p2);
-  pt_arc(p2, c);
-  pt_arc(p2, d);
+  joining(n, "p2", {a, b}, {c, d});
   add_ll_place(n, "lonely");
   {
     net_graph g(&n);
@@ -310,11 +309,7 @@ TEST(NetGraph, SinglePassVariantsReportTheirCount) {
     LLNet m;
     transition *x = add_ll_transition(m, "x"), *y = add_ll_transition(m, "y"), *u = add_ll_transition(m, "u"),
                *v = add_ll_transition(m, "v");
-    place* p = add_ll_place(m, "p");
-    tp_arc(x, p);
-    tp_arc(y, p);
-    pt_arc(p, u);
-    pt_arc(p, v);
+    joining(m, "p", {x, y}, {u, v});
     between(m, x, u, "q");
     net_graph g(&m);
     g.init_graph(nullptr, nullptr);

@@ -4,6 +4,7 @@
 
 #include "core/error.h"
 #include "net/ll_nodes.h"
+#include "support/graph_text.h"
 #include "support/proc.h"
 
 namespace {
@@ -32,20 +33,15 @@ class test_net : public Net<place, transition> {
   }
 };
 
-template <class N>
-std::string names(const dyn_arr<N*>& a) {
-  std::string s;
-  for (N* n : a) s += (s.empty() ? "" : ",") + n->get_name();
-  return s;
-}
-
 // Every node with its number and arcs, in array order.
 std::string dump(const test_net& n) {
   std::string s;
-  for (place* p : n.places)
-    s += p->name + "#" + std::to_string(p->number) + " [" + names(p->preset) + "] [" + names(p->postset) + "]\n";
-  for (transition* t : n.transitions)
-    s += t->name + "#" + std::to_string(t->number) + " [" + names(t->preset) + "] [" + names(t->postset) + "]\n";
+  auto line = [&s](const auto* x) {
+    s += x->name + "#" + std::to_string(x->number);
+    s += " [" + node_names(x->preset) + "] [" + node_names(x->postset) + "]\n";
+  };
+  for (place* p : n.places) line(p);
+  for (transition* t : n.transitions) line(t);
   return s;
 }
 
@@ -147,11 +143,11 @@ TEST(NetContainer, RemoveDeadNodesForAWhileAndRestore) {
   f.net.remove_dead_nodes(false);
   EXPECT_EQ(dump(f.net), after_removal);
   EXPECT_TRUE(f.net.has_pending_save());
-  EXPECT_EQ(names(f.net.saved_places), "m,d1,q,r,d2");
-  EXPECT_EQ(names(f.net.saved_transitions), "tok,td,t2");
+  EXPECT_EQ(node_names(f.net.saved_places), "m,d1,q,r,d2");
+  EXPECT_EQ(node_names(f.net.saved_transitions), "tok,td,t2");
   // The removed nodes are alive and keep their own arcs and old numbers.
   EXPECT_EQ(f.td->number, 2u);
-  EXPECT_EQ(names(f.td->postset), "r,q");
+  EXPECT_EQ(node_names(f.td->postset), "r,q");
 
   f.net.restore_dead_nodes();
   EXPECT_EQ(dump(f.net), before);
@@ -203,7 +199,7 @@ TEST(NetContainer, RestoreKeepsNodesAddedMeanwhileAndDestructorFreesASave) {
   f.net.remove_dead_nodes(false);
   place* late = f.net.p("late");
   f.net.restore_dead_nodes();
-  EXPECT_EQ(names(f.net.places), "m,d1,q,r,d2,late");
+  EXPECT_EQ(node_names(f.net.places), "m,d1,q,r,d2,late");
   EXPECT_EQ(late->number, 6u);
 
   // A net destroyed with a save pending deletes the saved nodes too (the leak check sees it).

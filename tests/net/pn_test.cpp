@@ -6,16 +6,10 @@
 #include <string>
 
 #include "net/ll_net_builder.h"
+#include "support/graph_text.h"
 #include "support/proc.h"
 
 namespace {
-
-template <class N>
-std::string names(const dyn_arr<N*>& a) {
-  std::string s;
-  for (N* n : a) s += (s.empty() ? "" : ",") + n->get_name();
-  return s;
-}
 
 // Runs the full check in a child (it raises the process-wide error level) and returns its
 // result as the exit status, with the messages.
@@ -176,14 +170,15 @@ TEST(NetCleanUp, CutsTheUnreachablePartAndReportsIt) {
   proc_result r = run_in_child([] {
     unreachable_fixture f;
     f.net.clean_up(true);
-    std::string arcs = names(f.p0->preset) + "|" + names(f.p0->postset) + "|" + names(f.p1->preset) + "|" +
-                       names(f.p1->postset) + "|" + names(f.p2->preset) + "|" + names(f.p2->postset) + "|" +
-                       names(f.t1->preset) + "|" + names(f.t1->postset) + "|" + names(f.t2->preset) + "|" +
-                       names(f.t2->postset) + "|" + names(f.t0->preset) + "|" + names(f.t0->postset);
+    std::string arcs = node_names(f.p0->preset) + "|" + node_names(f.p0->postset) + "|" + node_names(f.p1->preset) +
+                       "|" + node_names(f.p1->postset) + "|" + node_names(f.p2->preset) + "|" +
+                       node_names(f.p2->postset) + "|" + node_names(f.t1->preset) + "|" + node_names(f.t1->postset) +
+                       "|" + node_names(f.t2->preset) + "|" + node_names(f.t2->postset) + "|" +
+                       node_names(f.t0->preset) + "|" + node_names(f.t0->postset);
     if (arcs != "t0|t0||t1,t2|||p1||p1||p0|p0") return 10;
     if (!f.net.pro_net::is_well_formed()) return 11;
     f.net.remove_dead_nodes(true);
-    if (names(f.net.places) != "p0" || names(f.net.transitions) != "t0") return 12;
+    if (node_names(f.net.places) != "p0" || node_names(f.net.transitions) != "t0") return 12;
     return int(error_level(0));
   });
   EXPECT_EQ(r.status, 1);
@@ -196,13 +191,13 @@ TEST(NetCleanUp, QuietWithoutReportAndOnAReachableNet) {
   proc_result r = run_in_child([] {
     unreachable_fixture f;
     f.net.clean_up(false);
-    if (names(f.p1->postset) != "t1,t2") return 10;
+    if (node_names(f.p1->postset) != "t1,t2") return 10;
     LLNet live;
     place *a = add_ll_place(live, "a", 1), *b = add_ll_place(live, "b");
     add_ll_transition(live, "t", {a}, {b});
     add_ll_transition(live, "u", {b}, {a});
     live.clean_up(true);
-    if (names(a->preset) != "u" || names(a->postset) != "t" || names(b->preset) != "t") return 11;
+    if (node_names(a->preset) != "u" || node_names(a->postset) != "t" || node_names(b->preset) != "t") return 11;
     return int(error_level(0));
   });
   EXPECT_EQ(r.status, 0);
@@ -219,10 +214,10 @@ TEST(NetCleanUp, EmptyPresetTransitionWithoutUnreachablePlaceIsCutLoose) {
     transition* u = add_ll_transition(net, "u", {}, {p});
     net.clean_up(true);
     if (!u->preset.empty() || !u->postset.empty()) return 10;
-    if (names(p->preset) != "t0" || names(p->postset) != "t0") return 11;
+    if (node_names(p->preset) != "t0" || node_names(p->postset) != "t0") return 11;
     if (!net.pro_net::is_well_formed()) return 12;
     net.remove_dead_nodes(true);  // u has no arc left that could dangle
-    if (names(net.places) != "p" || names(p->preset) != "t0") return 13;
+    if (node_names(net.places) != "p" || node_names(p->preset) != "t0") return 13;
     return int(error_level(0));
   });
   EXPECT_EQ(r.status, 1);

@@ -5,22 +5,16 @@
 #include <string>
 
 #include "net/ll_net_builder.h"
+#include "support/graph_text.h"
 
 namespace {
-
-template <class N>
-std::string names(const dyn_arr<N*>& a) {
-  std::string s;
-  for (N* n : a) s += (s.empty() ? "" : ",") + n->get_name();
-  return s;
-}
 
 // Every place with its tokens, entry/exit flag and arcs, in array order.
 std::string dump_places(const LLNet& net) {
   std::string s;
   for (place* p : net.places)
     s += p->name + " M" + std::to_string(p->initial_marking.size()) + " m" + std::to_string(p->current_marking.size()) +
-         " f" + std::to_string(p->entry_exit) + " [" + names(p->preset) + "] [" + names(p->postset) + "]\n";
+         " f" + std::to_string(p->entry_exit) + " [" + node_names(p->preset) + "] [" + node_names(p->postset) + "]\n";
   return s;
 }
 
@@ -48,7 +42,7 @@ TEST(ReadPlaces, OnePlacePerReader) {
             "buf M2 m1 f2 [t0,t1] [t1,t4]\n"
             "buf__1 M2 m1 f1 [t0,t2] [t2,t4]\n"
             "buf__2 M2 m1 f1 [t0,t3] [t3,t4]\n");
-  EXPECT_EQ(names(net.transitions[0]->postset), "buf,buf__1,buf__2");  // t0, rebuilt and sorted
+  EXPECT_EQ(node_names(net.transitions[0]->postset), "buf,buf__1,buf__2");  // t0, rebuilt and sorted
   EXPECT_TRUE(net.pro_net::is_well_formed());
 }
 
@@ -59,8 +53,8 @@ TEST(ReadPlaces, FreshNamesSkipExistingOnesAndSingleReadersStay) {
   add_ll_transition(net, "r", {solo}, {solo});
   build_buffer(net);
   net.replicate_read_places();
-  EXPECT_EQ(names(net.places), "a,buf,solo,buf__1,buf__2,buf__3");
-  EXPECT_EQ(names(net.places[2]->preset), "r");
-  EXPECT_EQ(names(net.places[4]->preset), "t0,t2");
-  EXPECT_EQ(names(net.places[5]->preset), "t0,t3");
+  EXPECT_EQ(node_names(net.places), "a,buf,solo,buf__1,buf__2,buf__3");
+  EXPECT_EQ(node_names(net.places[2]->preset), "r");
+  EXPECT_EQ(node_names(net.places[4]->preset), "t0,t2");
+  EXPECT_EQ(node_names(net.places[5]->preset), "t0,t3");
 }

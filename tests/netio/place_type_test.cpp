@@ -4,22 +4,17 @@
 
 #include <memory>
 
+#include "support/pn_tokens.h"
+
 namespace {
 
 typedef TPlace_type_expr PT;
 
-PNToken* num(int32_t n) { return PNToken::new_number(n); }
-PNToken* simple(PNToken::Token_type k) { return new PNToken(k); }
+using namespace test_tokens;
+
 PNToken* dot() { return simple(PNToken::TOK_DOT); }
 PNToken* tt() { return simple(PNToken::TOK_TRUE); }
 PNToken* ff() { return simple(PNToken::TOK_FALSE); }
-PNToken* coll(PNToken::Token_type k, std::initializer_list<PNToken*> elems) {
-  PNToken* t = new PNToken(k);
-  for (PNToken* e : elems) t->elements().append(e);
-  return t;
-}
-PNToken* tuple(std::initializer_list<PNToken*> e) { return coll(PNToken::TOK_TUPLE, e); }
-PNToken* set(std::initializer_list<PNToken*> e) { return coll(PNToken::TOK_SET, e); }
 
 PT* list_type(PT::Type_kind k, std::initializer_list<PT*> parts) {
   PT* t = new PT(k);

@@ -4,19 +4,13 @@
 
 #include <memory>
 
+#include "support/pn_tokens.h"
+
 namespace {
 
 typedef std::unique_ptr<PNToken> tok_ptr;
 
-PNToken* num(int32_t n) { return PNToken::new_number(n); }
-PNToken* simple(PNToken::Token_type k) { return new PNToken(k); }
-PNToken* coll(PNToken::Token_type k, std::initializer_list<PNToken*> elems) {
-  PNToken* t = new PNToken(k);
-  for (PNToken* e : elems) t->elements().append(e);
-  return t;
-}
-PNToken* tuple(std::initializer_list<PNToken*> e) { return coll(PNToken::TOK_TUPLE, e); }
-PNToken* set(std::initializer_list<PNToken*> e) { return coll(PNToken::TOK_SET, e); }
+using namespace test_tokens;
 
 uint32_t combine(uint32_t h, uint32_t x) { return h ^ (x + 0x9e3779b9u + (h << 6) + (h >> 2)); }
 

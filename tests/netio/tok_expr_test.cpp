@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/pn_tokens.h"
+
 namespace {
 
 typedef Token_expr E;
@@ -13,22 +15,14 @@ typedef std::unique_ptr<PNToken> tok_ptr;
 typedef std::unique_ptr<E> expr_ptr;
 
 // ---- tokens ----
-PNToken* tnum(int32_t n) { return PNToken::new_number(n); }
-PNToken* tsimple(PNToken::Token_type k) { return new PNToken(k); }
-PNToken* tcoll(PNToken::Token_type k, std::initializer_list<PNToken*> elems) {
-  PNToken* t = new PNToken(k);
-  for (PNToken* e : elems) t->elements().append(e);
-  return t;
-}
-PNToken* ttuple(std::initializer_list<PNToken*> e) { return tcoll(PNToken::TOK_TUPLE, e); }
-PNToken* tset(std::initializer_list<PNToken*> e) { return tcoll(PNToken::TOK_SET, e); }
+using namespace test_tokens;
 
 // ---- expressions ----
-E* N(int32_t n) { return E::constant(tnum(n)); }
-E* TT() { return E::constant(tsimple(PNToken::TOK_TRUE)); }
-E* FF() { return E::constant(tsimple(PNToken::TOK_FALSE)); }
-E* DOT() { return E::constant(tsimple(PNToken::TOK_DOT)); }
-E* ERR() { return E::constant(tsimple(PNToken::TOK_ERROR)); }
+E* N(int32_t n) { return E::constant(num(n)); }
+E* TT() { return E::constant(simple(PNToken::TOK_TRUE)); }
+E* FF() { return E::constant(simple(PNToken::TOK_FALSE)); }
+E* DOT() { return E::constant(simple(PNToken::TOK_DOT)); }
+E* ERR() { return E::constant(simple(PNToken::TOK_ERROR)); }
 E* B(unsigned k) { return E::bound(k); }
 E* V(const char* name) { return E::variable(name); }
 E* op(E::Token_expr_type k, E* l, E* r) { return E::binary(k, l, r); }
@@ -51,14 +45,14 @@ std::string show(const PNToken* t) { return t ? t->print() : "none"; }
 struct binding_fixture {
   std::vector<PNToken*> tokens;
   binding_fixture() {
-    tokens = {tsimple(PNToken::TOK_DOT),
-              tnum(3),
+    tokens = {simple(PNToken::TOK_DOT),
+              num(3),
               nullptr,
-              ttuple({tnum(1), tnum(2)}),
-              tset({ttuple({tnum(1), tnum(2)}), ttuple({tnum(3), tnum(4)})}),
-              tsimple(PNToken::TOK_ERROR),
-              tnum(2147483647),
-              tnum(-2147483647 - 1)};
+              tuple({num(1), num(2)}),
+              set({tuple({num(1), num(2)}), tuple({num(3), num(4)})}),
+              simple(PNToken::TOK_ERROR),
+              num(2147483647),
+              num(-2147483647 - 1)};
   }
   ~binding_fixture() {
     for (PNToken* t : tokens) delete t;
@@ -300,10 +294,10 @@ TEST(TokenExpr, FunctionsDomainsAndRanges) {
 }
 
 TEST(TokenExpr, TypeTestsAskThePlaceType) {
-  std::unique_ptr<TPlace_type_expr> small(TPlace_type_expr::range(tnum(1), tnum(5)));
+  std::unique_ptr<TPlace_type_expr> small(TPlace_type_expr::range(num(1), num(5)));
   std::unique_ptr<TPlace_type_expr> any(new TPlace_type_expr(TPlace_type_expr::PT_ANY));
   std::unique_ptr<TPlace_type_expr> open_union(
-      TPlace_type_expr::union_of(TPlace_type_expr::single(ttuple({tnum(1), tnum(2)})), TPlace_type_expr::single(tnum(5))));
+      TPlace_type_expr::union_of(TPlace_type_expr::single(tuple({num(1), num(2)})), TPlace_type_expr::single(num(5))));
   check_rows({
       {E::type_test(small.get(), B(1)), "tt"},
       {E::type_test(small.get(), N(7)), "ff"},
@@ -319,8 +313,8 @@ TEST(TokenExpr, TypeTestsAskThePlaceType) {
 }
 
 TEST(TokenExpr, SetToolsOnTokenLists) {
-  tok_ptr s(tset({tnum(1), ttuple({tnum(2), nullptr})}));
-  tok_ptr one(tnum(1)), two(tnum(2)), open(ttuple({nullptr, tnum(0)}));
+  tok_ptr s(set({num(1), tuple({num(2), nullptr})}));
+  tok_ptr one(num(1)), two(num(2)), open(tuple({nullptr, num(0)}));
   PNToken::elements_t empty;
   EXPECT_EQ(E::is_member(one.get(), empty), 0);
   EXPECT_EQ(E::is_member(nullptr, empty), 0);
@@ -331,7 +325,7 @@ TEST(TokenExpr, SetToolsOnTokenLists) {
 
   // The ordered merge behind the set union: on equal tokens the second list's comes first, and a
   // missing token at the point of comparison lets the first list's go first.
-  tok_ptr a1(tnum(1)), a3(tnum(3)), b1(tnum(1)), b2(tnum(2));
+  tok_ptr a1(num(1)), a3(num(3)), b1(num(1)), b2(num(2));
   PNToken* first_list[] = {nullptr, a1.get(), a3.get()};
   PNToken* second_list[] = {b1.get(), b2.get()};
   PNToken::elements_t fa(first_list, 3), fb(second_list, 2), merged;
@@ -439,7 +433,7 @@ TEST(TokenExpr, PropagateConstantsFoldsOnlyConstants) {
   delete mixed;
 
   // A type test over a constant is decided at once.
-  std::unique_ptr<TPlace_type_expr> small(TPlace_type_expr::range(tnum(1), tnum(5)));
+  std::unique_ptr<TPlace_type_expr> small(TPlace_type_expr::range(num(1), num(5)));
   E* test = E::type_test(small.get(), N(7))->propagate_constants();
   EXPECT_EQ(show(test->first.token), "ff");
   delete test;
