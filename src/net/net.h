@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "net/node_order.h"
+#include "net/node_ranks.h"
 #include "net/pro_net.h"
 
 namespace net_detail {
@@ -160,6 +161,12 @@ class Net : public pro_net {
     save_pending = false;
     renumber(places);
     renumber(transitions);
+  }
+
+  // The layer of every node from the initial marking, by node number minus 1 (0: never
+  // reached). Not for a net with a pending save, whose arcs still list the removed nodes.
+  void compute_node_ranks(dyn_arr<unsigned>& place_ranks, dyn_arr<unsigned>& transition_ranks) const {
+    ::compute_node_ranks(places, transitions, place_ranks, transition_ranks);
   }
 
   // Whether remove_dead_nodes(false) left nodes waiting for restore_dead_nodes.

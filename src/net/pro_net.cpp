@@ -10,9 +10,15 @@ void pro_net::write_fname(const std::string& file, const std::string& format) co
     return;
   }
   write_file(f, format);
-  bool failed = ferror(f) != 0;
-  if (fclose(f) != 0) failed = true;
-  if (failed) Error(write_error());
+  bool ok = check_written_stream(f);
+  if (fclose(f) != 0 && ok) Error(write_error());
+}
+
+bool check_written_stream(FILE* out) {
+  if (fflush(out) == 0 && !ferror(out)) return true;
+  Error(write_error());
+  clearerr(out);
+  return false;
 }
 
 bool pro_net::is_place_node(const pro_node* node) const {

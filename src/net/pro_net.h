@@ -10,10 +10,16 @@
 #include "net/pro_node.h"
 #include "teskal.h"
 
+// Flushes a stream that a writer has finished with and reports a failed write (Error with
+// write_error). The stream's error flag is cleared once reported, so that a failure is reported
+// once however many layers check the stream. Returns whether everything was written.
+bool check_written_stream(FILE* out);
+
 class pro_net : public abstract_object {
  public:
-  // Structural consistency of numbers and arcs (the net checks).
-  virtual bool is_well_formed() const = 0;
+  // Structural consistency, silent: nodes numbered by position, every arc between nodes of the
+  // net, recorded once on each of its two ends.
+  virtual bool is_well_formed() const;
   virtual unsigned get_number_of_places() const = 0;
   virtual unsigned get_number_of_transitions() const = 0;
   // The node arrays, indexed from 0; valid until nodes are added, removed or restored.
@@ -26,7 +32,9 @@ class pro_net : public abstract_object {
   virtual pro_net* get_original_net() const { return nullptr; }
   virtual void clean_up(bool /*report*/) {}
   virtual void replicate_read_places() = 0;
-  virtual void print_statistics(TESKAL_print_callback print) const = 0;
+  // Node and arc counts and the partition of the transitions by preset size, handed to print
+  // piece by piece; each text is valid only during its call.
+  virtual void print_statistics(TESKAL_print_callback print) const;
   virtual void read_fname(const std::string& file, const std::string& format) = 0;
   virtual void write_file(FILE* out, const std::string& format) const = 0;
   // Opens the file ("wb") and writes the net through write_file. A file that cannot be opened or
