@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/error.h"
+#include "netio/hl_messages.h"
 #include "netio/hl_parser.h"
 #include "netio/parse_hl.h"
 

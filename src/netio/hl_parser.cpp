@@ -3,6 +3,7 @@
 #include "netio/hl_parser.h"
 
 #include "core/error.h"
+#include "netio/hl_messages.h"
 #include "netio/parse_hl.h"
 
 parser_info::parser_info(const std::string& t, const char* file, unsigned ln, int m)
@@ -80,14 +81,4 @@ void hl_error(parser_info* info, const char* message) {
   // A NUL byte would cut the printed message short.
   for (size_t i = marked.find('\0'); i != std::string::npos; i = marked.find('\0', i + 2)) marked.replace(i, 1, "\\0");
   Error(hlnet_parse_error(message, marked, info->file_name, info->line));
-}
-
-std::string hlnet_parse_error(const std::string& message, const std::string& marked_text, const char* file_name,
-                              unsigned line) {
-  return message + " when parsing " + marked_text + " (file " + file_name + ", line " + std::to_string(line) + ")";
-}
-
-std::string number_clamped(const std::string& digits, const std::string& text, const char* file_name, unsigned line) {
-  return "number " + digits + " is too large and is read as 2147483647 in " + text + " (file " + file_name +
-         ", line " + std::to_string(line) + ")";
 }

@@ -90,9 +90,3 @@ void delete_declaration(Token_expr* decl);
 
 // Reports a parse failure with the text marked at the scanner's position (Error, level 2).
 void hl_error(parser_info* info, const char* message);
-
-// message + " when parsing " + marked text + " (file F, line N)".
-std::string hlnet_parse_error(const std::string& message, const std::string& marked_text, const char* file_name,
-                              unsigned line);
-// The warning for a number written beyond 2147483647, which is read as 2147483647.
-std::string number_clamped(const std::string& digits, const std::string& text, const char* file_name, unsigned line);
