@@ -27,7 +27,7 @@ bool is_unbound_var(const E* e, const binding_table& table) {
   return e && e->kind == E::TE_VAR && !Pair::search_pair(e, table);
 }
 
-void bind(binding_table& table, const E* variable, const E* access) {
+void bind_variable(binding_table& table, const E* variable, const E* access) {
   Pair* p = new Pair(variable, access);
   if (!table.insert(p).second) delete p;  // the first binding of a name is final
 }
@@ -56,7 +56,7 @@ void process_input_expr(const Token_expr* pattern, binding_table& table, const T
     if (Pair* earlier = Pair::search_pair(pattern, table))
       conditions.append(E::binary(E::TE_EQ, access->copy(), earlier->access->copy()));
     else
-      bind(table, pattern, access);
+      bind_variable(table, pattern, access);
     return;
   }
   if (pattern->kind == E::TE_CONST) {
@@ -127,7 +127,7 @@ Token_expr* process_guard(Token_expr* g, binding_table& table, const parser_info
       if (!var) break;
       E*& value = var == &left ? right : left;
       value = remove_vars(value, table, info);
-      bind(table, *var, value);
+      bind_variable(table, *var, value);
       delete g;
       return nullptr;
     }
