@@ -4,7 +4,10 @@
    everything else); a variable, an apply, an if or a parenthesised expression can belong to
    several, so the parser is a GLR parser and ranks the readings that remain by %dprec: more
    operands of category exp first, then the operands' categories from left to right, exp before
-   expS before expN before expB. Every reading builds the same tree.
+   expS before expN before expB. Every reading builds the same tree. Where an operand's category
+   matters neither to the tree nor to the category of the result, the operand is read as the
+   symbol any, so that its readings merge at once (see there). The tables are IELR(1), so that
+   no state merging changes how precedence resolves a conflict.
 
    Values are plain pointers. Each value the grammar builds is registered as loose in the
    parser_info until a bigger value takes it in, so that values of a failed parse or of dropped
@@ -18,7 +21,8 @@
 %parse-param {parser_info* info}
 %lex-param {parser_info* info}
 %expect 0
-%expect-rr 162
+%expect-rr 72
+%define lr.type ielr
 
 %code requires {
 #include "netio/hl_parser.h"
@@ -124,7 +128,7 @@ TPlace_type_expr* alternatives(PI* in, TPlace_type_expr* first) {
 %token UNION INTERSECTION CROSS UMINUS
 
 %type <type> type elem elem_nlst
-%type <expr> vt_pair tmpl expB expN expS exp
+%type <expr> vt_pair tmpl expB expN expS exp any lhs_eq lhs_neq lhs_in lhs_notin tuple_head
 %type <exprs> vt_pair_nlst tmpl_nlst exp_any_lst exp_any_nlst
 %type <tok> const_bool const_num const_basic const_set const
 %type <toks> const_lst const_nlst
@@ -147,10 +151,7 @@ TPlace_type_expr* alternatives(PI* in, TPlace_type_expr* first) {
 answer: PTYPE '"' type '"' { info->result.type = $3; }
       | TOKEN '"' '{' const_lst '}' '"' { info->result.tokens = $4; }
       | PT_TEMPL '"' tmpl '"' { info->result.expr = folded(info, $3); }
-      | TP_EXP '"' expB '"' %dprec 1 { info->result.expr = folded(info, $3); }
-      | TP_EXP '"' expN '"' %dprec 2 { info->result.expr = folded(info, $3); }
-      | TP_EXP '"' expS '"' %dprec 3 { info->result.expr = folded(info, $3); }
-      | TP_EXP '"' exp '"' %dprec 1004 { info->result.expr = folded(info, $3); }
+      | TP_EXP '"' any '"' { info->result.expr = folded(info, $3); }
       | GUARD '"' expB '"' { info->result.expr = folded(info, $3); }
       | GUARD '"' vt_pair_nlst ':' expB '"' {
           info->declarations = $3;
@@ -296,88 +297,79 @@ exp_any_lst: %empty { $$ = info->loose(new Token_expr_list(), PI::V_EXPRS); }
            | exp_any_nlst
            ;
 
-/* Rule families over the four categories, ranked by %dprec. */
-expB: APPLY '(' expS ',' expB ')' %dprec 17 { $$ = bin(info, TE::TE_APPLY, $3, $5); };
-expB: APPLY '(' expS ',' expN ')' %dprec 18 { $$ = bin(info, TE::TE_APPLY, $3, $5); };
-expB: APPLY '(' expS ',' expS ')' %dprec 19 { $$ = bin(info, TE::TE_APPLY, $3, $5); };
-expB: APPLY '(' expS ',' exp ')' %dprec 1020 { $$ = bin(info, TE::TE_APPLY, $3, $5); };
-expN: APPLY '(' expS ',' expB ')' %dprec 17 { $$ = bin(info, TE::TE_APPLY, $3, $5); };
-expN: APPLY '(' expS ',' expN ')' %dprec 18 { $$ = bin(info, TE::TE_APPLY, $3, $5); };
-expN: APPLY '(' expS ',' expS ')' %dprec 19 { $$ = bin(info, TE::TE_APPLY, $3, $5); };
-expN: APPLY '(' expS ',' exp ')' %dprec 1020 { $$ = bin(info, TE::TE_APPLY, $3, $5); };
-expS: APPLY '(' expS ',' expB ')' %dprec 17 { $$ = bin(info, TE::TE_APPLY, $3, $5); };
-expS: APPLY '(' expS ',' expN ')' %dprec 18 { $$ = bin(info, TE::TE_APPLY, $3, $5); };
-expS: APPLY '(' expS ',' expS ')' %dprec 19 { $$ = bin(info, TE::TE_APPLY, $3, $5); };
-expS: APPLY '(' expS ',' exp ')' %dprec 1020 { $$ = bin(info, TE::TE_APPLY, $3, $5); };
-exp: APPLY '(' expS ',' expB ')' %dprec 17 { $$ = bin(info, TE::TE_APPLY, $3, $5); };
-exp: APPLY '(' expS ',' expN ')' %dprec 18 { $$ = bin(info, TE::TE_APPLY, $3, $5); };
-exp: APPLY '(' expS ',' expS ')' %dprec 19 { $$ = bin(info, TE::TE_APPLY, $3, $5); };
-exp: APPLY '(' expS ',' exp ')' %dprec 1020 { $$ = bin(info, TE::TE_APPLY, $3, $5); };
-expB: expB '=' expB %dprec 7 { $$ = bin(info, TE::TE_EQ, $1, $3); };
-expB: expB '=' expN %dprec 8 { $$ = bin(info, TE::TE_EQ, $1, $3); };
-expB: expB '=' expS %dprec 9 { $$ = bin(info, TE::TE_EQ, $1, $3); };
-expB: expB '=' exp %dprec 1010 { $$ = bin(info, TE::TE_EQ, $1, $3); };
-expB: expN '=' expB %dprec 12 { $$ = bin(info, TE::TE_EQ, $1, $3); };
-expB: expN '=' expN %dprec 13 { $$ = bin(info, TE::TE_EQ, $1, $3); };
-expB: expN '=' expS %dprec 14 { $$ = bin(info, TE::TE_EQ, $1, $3); };
-expB: expN '=' exp %dprec 1015 { $$ = bin(info, TE::TE_EQ, $1, $3); };
-expB: expS '=' expB %dprec 17 { $$ = bin(info, TE::TE_EQ, $1, $3); };
-expB: expS '=' expN %dprec 18 { $$ = bin(info, TE::TE_EQ, $1, $3); };
-expB: expS '=' expS %dprec 19 { $$ = bin(info, TE::TE_EQ, $1, $3); };
-expB: expS '=' exp %dprec 1020 { $$ = bin(info, TE::TE_EQ, $1, $3); };
-expB: exp '=' expB %dprec 1022 { $$ = bin(info, TE::TE_EQ, $1, $3); };
-expB: exp '=' expN %dprec 1023 { $$ = bin(info, TE::TE_EQ, $1, $3); };
-expB: exp '=' expS %dprec 1024 { $$ = bin(info, TE::TE_EQ, $1, $3); };
-expB: exp '=' exp %dprec 2025 { $$ = bin(info, TE::TE_EQ, $1, $3); };
-expB: expB '#' expB %dprec 7 { $$ = bin(info, TE::TE_NEQ, $1, $3); };
-expB: expB '#' expN %dprec 8 { $$ = bin(info, TE::TE_NEQ, $1, $3); };
-expB: expB '#' expS %dprec 9 { $$ = bin(info, TE::TE_NEQ, $1, $3); };
-expB: expB '#' exp %dprec 1010 { $$ = bin(info, TE::TE_NEQ, $1, $3); };
-expB: expN '#' expB %dprec 12 { $$ = bin(info, TE::TE_NEQ, $1, $3); };
-expB: expN '#' expN %dprec 13 { $$ = bin(info, TE::TE_NEQ, $1, $3); };
-expB: expN '#' expS %dprec 14 { $$ = bin(info, TE::TE_NEQ, $1, $3); };
-expB: expN '#' exp %dprec 1015 { $$ = bin(info, TE::TE_NEQ, $1, $3); };
-expB: expS '#' expB %dprec 17 { $$ = bin(info, TE::TE_NEQ, $1, $3); };
-expB: expS '#' expN %dprec 18 { $$ = bin(info, TE::TE_NEQ, $1, $3); };
-expB: expS '#' expS %dprec 19 { $$ = bin(info, TE::TE_NEQ, $1, $3); };
-expB: expS '#' exp %dprec 1020 { $$ = bin(info, TE::TE_NEQ, $1, $3); };
-expB: exp '#' expB %dprec 1022 { $$ = bin(info, TE::TE_NEQ, $1, $3); };
-expB: exp '#' expN %dprec 1023 { $$ = bin(info, TE::TE_NEQ, $1, $3); };
-expB: exp '#' expS %dprec 1024 { $$ = bin(info, TE::TE_NEQ, $1, $3); };
-expB: exp '#' exp %dprec 2025 { $$ = bin(info, TE::TE_NEQ, $1, $3); };
-expB: expB ':' expS %dprec 9 { $$ = bin(info, TE::TE_MEMBER, $1, $3); };
-expB: expN ':' expS %dprec 14 { $$ = bin(info, TE::TE_MEMBER, $1, $3); };
-expB: expS ':' expS %dprec 19 { $$ = bin(info, TE::TE_MEMBER, $1, $3); };
-expB: exp ':' expS %dprec 1024 { $$ = bin(info, TE::TE_MEMBER, $1, $3); };
-expB: expB NMEMBER expS %dprec 9 { $$ = bin(info, TE::TE_NMEMBER, $1, $3); };
-expB: expN NMEMBER expS %dprec 14 { $$ = bin(info, TE::TE_NMEMBER, $1, $3); };
-expB: expS NMEMBER expS %dprec 19 { $$ = bin(info, TE::TE_NMEMBER, $1, $3); };
-expB: exp NMEMBER expS %dprec 1024 { $$ = bin(info, TE::TE_NMEMBER, $1, $3); };
-exp: IF '(' expB ',' expB ',' expN ')' %dprec 33 { $$ = cond(info, $3, $5, $7); };
-exp: IF '(' expB ',' expB ',' expS ')' %dprec 34 { $$ = cond(info, $3, $5, $7); };
-exp: IF '(' expB ',' expB ',' exp ')' %dprec 1035 { $$ = cond(info, $3, $5, $7); };
-exp: IF '(' expB ',' expN ',' expB ')' %dprec 37 { $$ = cond(info, $3, $5, $7); };
-exp: IF '(' expB ',' expN ',' expS ')' %dprec 39 { $$ = cond(info, $3, $5, $7); };
-exp: IF '(' expB ',' expN ',' exp ')' %dprec 1040 { $$ = cond(info, $3, $5, $7); };
-exp: IF '(' expB ',' expS ',' expB ')' %dprec 42 { $$ = cond(info, $3, $5, $7); };
-exp: IF '(' expB ',' expS ',' expN ')' %dprec 43 { $$ = cond(info, $3, $5, $7); };
-exp: IF '(' expB ',' expS ',' exp ')' %dprec 1045 { $$ = cond(info, $3, $5, $7); };
-exp: IF '(' expB ',' exp ',' expB ')' %dprec 1047 { $$ = cond(info, $3, $5, $7); };
-exp: IF '(' expB ',' exp ',' expN ')' %dprec 1048 { $$ = cond(info, $3, $5, $7); };
-exp: IF '(' expB ',' exp ',' expS ')' %dprec 1049 { $$ = cond(info, $3, $5, $7); };
-exp: IF '(' expB ',' exp ',' exp ')' %dprec 2050 { $$ = cond(info, $3, $5, $7); };
-exp: '(' expB ',' exp_any_nlst ')' %dprec 1010 { $$ = tuple(info, $2, $4); };
-exp: '(' expN ',' exp_any_nlst ')' %dprec 1015 { $$ = tuple(info, $2, $4); };
-exp: '(' expS ',' exp_any_nlst ')' %dprec 1020 { $$ = tuple(info, $2, $4); };
-exp: '(' exp ',' exp_any_nlst ')' %dprec 2025 { $$ = tuple(info, $2, $4); };
-exp_any_nlst: expB %dprec 2 { $$ = new_list(info, $1); };
-exp_any_nlst: expN %dprec 3 { $$ = new_list(info, $1); };
-exp_any_nlst: expS %dprec 4 { $$ = new_list(info, $1); };
-exp_any_nlst: exp %dprec 1005 { $$ = new_list(info, $1); };
-exp_any_nlst: exp_any_nlst ',' expB %dprec 1022 { $$ = append(info, $1, $3); };
-exp_any_nlst: exp_any_nlst ',' expN %dprec 1023 { $$ = append(info, $1, $3); };
-exp_any_nlst: exp_any_nlst ',' expS %dprec 1024 { $$ = append(info, $1, $3); };
-exp_any_nlst: exp_any_nlst ',' exp %dprec 2025 { $$ = append(info, $1, $3); };
+/* An operand whose category changes neither what the enclosing rule builds nor the category of
+   its result: the right operand of = and #, the elements of tuples and sets and the argument of
+   apply. Taking it as one symbol lets the parser merge the readings of such an operand at once,
+   instead of carrying every reading on its own stack to the end of the enclosing rule, which
+   multiplies the stacks with every level of nesting. Its precedence is that of '=', whose right
+   operand it is; everywhere else a delimiter follows it. */
+any: expB %dprec 1 %prec '='
+   | expN %dprec 2 %prec '='
+   | expS %dprec 3 %prec '='
+   | exp %dprec 4 %prec '='
+   ;
+
+/* Left operands of the same kind, with their operator: the readings merge once the operator is
+   read, while the operator's precedence still decides against what stands before it. */
+lhs_eq: expB '=' %dprec 1 { $$ = $1; }
+    | expN '=' %dprec 2 { $$ = $1; }
+    | expS '=' %dprec 3 { $$ = $1; }
+    | exp '=' %dprec 4 { $$ = $1; }
+    ;
+lhs_neq: expB '#' %dprec 1 { $$ = $1; }
+    | expN '#' %dprec 2 { $$ = $1; }
+    | expS '#' %dprec 3 { $$ = $1; }
+    | exp '#' %dprec 4 { $$ = $1; }
+    ;
+lhs_in: expB ':' %dprec 1 { $$ = $1; }
+    | expN ':' %dprec 2 { $$ = $1; }
+    | expS ':' %dprec 3 { $$ = $1; }
+    | exp ':' %dprec 4 { $$ = $1; }
+    ;
+lhs_notin: expB NMEMBER %dprec 1 { $$ = $1; }
+    | expN NMEMBER %dprec 2 { $$ = $1; }
+    | expS NMEMBER %dprec 3 { $$ = $1; }
+    | exp NMEMBER %dprec 4 { $$ = $1; }
+    ;
+tuple_head: expB ',' %dprec 1 { $$ = $1; }
+    | expN ',' %dprec 2 { $$ = $1; }
+    | expS ',' %dprec 3 { $$ = $1; }
+    | exp ',' %dprec 4 { $$ = $1; }
+    ;
+
+expB: lhs_eq any %prec '=' { $$ = bin(info, TE::TE_EQ, $1, $2); }
+    | lhs_neq any %prec '=' { $$ = bin(info, TE::TE_NEQ, $1, $2); }
+    | lhs_in expS %prec ':' { $$ = bin(info, TE::TE_MEMBER, $1, $2); }
+    | lhs_notin expS %prec ':' { $$ = bin(info, TE::TE_NMEMBER, $1, $2); }
+    ;
+
+expB: APPLY '(' expS ',' any ')' { $$ = bin(info, TE::TE_APPLY, $3, $5); };
+expN: APPLY '(' expS ',' any ')' { $$ = bin(info, TE::TE_APPLY, $3, $5); };
+expS: APPLY '(' expS ',' any ')' { $$ = bin(info, TE::TE_APPLY, $3, $5); };
+exp: APPLY '(' expS ',' any ')' { $$ = bin(info, TE::TE_APPLY, $3, $5); };
+
+/* A tuple has at least two components. */
+exp: '(' tuple_head exp_any_nlst ')' { $$ = tuple(info, $2, $3); };
+
+exp_any_nlst: any { $$ = new_list(info, $1); }
+            | exp_any_nlst ',' any { $$ = append(info, $1, $3); }
+            ;
+
+/* The category of a conditional follows from those of its two parts: a truth value, a number or
+   a set when both parts are one, and exp for every other pair (ranked by %dprec). */
+exp: IF '(' expB ',' expB ',' expN ')' %dprec 8 { $$ = cond(info, $3, $5, $7); };
+exp: IF '(' expB ',' expB ',' expS ')' %dprec 9 { $$ = cond(info, $3, $5, $7); };
+exp: IF '(' expB ',' expB ',' exp ')' %dprec 1010 { $$ = cond(info, $3, $5, $7); };
+exp: IF '(' expB ',' expN ',' expB ')' %dprec 12 { $$ = cond(info, $3, $5, $7); };
+exp: IF '(' expB ',' expN ',' expS ')' %dprec 14 { $$ = cond(info, $3, $5, $7); };
+exp: IF '(' expB ',' expN ',' exp ')' %dprec 1015 { $$ = cond(info, $3, $5, $7); };
+exp: IF '(' expB ',' expS ',' expB ')' %dprec 17 { $$ = cond(info, $3, $5, $7); };
+exp: IF '(' expB ',' expS ',' expN ')' %dprec 18 { $$ = cond(info, $3, $5, $7); };
+exp: IF '(' expB ',' expS ',' exp ')' %dprec 1020 { $$ = cond(info, $3, $5, $7); };
+exp: IF '(' expB ',' exp ',' expB ')' %dprec 1022 { $$ = cond(info, $3, $5, $7); };
+exp: IF '(' expB ',' exp ',' expN ')' %dprec 1023 { $$ = cond(info, $3, $5, $7); };
+exp: IF '(' expB ',' exp ',' expS ')' %dprec 1024 { $$ = cond(info, $3, $5, $7); };
+exp: IF '(' expB ',' exp ',' exp ')' %dprec 2025 { $$ = cond(info, $3, $5, $7); };
 
 %%
 

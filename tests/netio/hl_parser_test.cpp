@@ -258,6 +258,24 @@ TEST(HlParser, DeepNestingExhaustsTheParserStackCleanly) {
   EXPECT_EQ(parsed(parser_info::OUTPUT_EXPRESSION, fine), "add(x,1)");
 }
 
+// Operands that could be of several categories, nested: each level's readings are merged before
+// the next level is read, so nesting does not multiply the parser's work.
+TEST(HlParser, NestedOperandsOfEveryCategoryParse) {
+  check_table(parser_info::OUTPUT_EXPRESSION,
+              {
+                  {"(a, (b, (c, (d, (e, (f, (g, (h, i))))))))",
+                   "tuple(a,tuple(b,tuple(c,tuple(d,tuple(e,tuple(f,tuple(g,tuple(h,i))))))))"},
+                  {"x = (a, (b, (c, (d, (e, 1)))))", "eq(x,tuple(a,tuple(b,tuple(c,tuple(d,tuple(e,1))))))"},
+                  {"a = (b = (c = (d = (e = (f = g)))))", "eq(a,eq(b,eq(c,eq(d,eq(e,eq(f,g))))))"},
+                  {"a # (b # (c # (d # (e # f))))", "neq(a,neq(b,neq(c,neq(d,neq(e,f)))))"},
+                  {"{(a, {(b, {(c, {(d, {(e, {x})})})})})}",
+                   "set(tuple(a,set(tuple(b,set(tuple(c,set(tuple(d,set(tuple(e,set(x)))))))))))"},
+                  {"apply(s, (a, apply(s, (b, apply(s, (c, apply(s, (d, apply(s, x)))))))))",
+                   "apply(s,tuple(a,apply(s,tuple(b,apply(s,tuple(c,apply(s,tuple(d,apply(s,x)))))))))"},
+                  {"if(a, x, if(b, y, if(c, z, if(d, w, v))))", "if(a,x,if(b,y,if(c,z,if(d,w,v))))"},
+              });
+}
+
 TEST(HlParser, NumbersBeyondTheLargestAreClampedWithAWarning) {
   proc_result r = run_in_child([] {
     std::string s = parsed(parser_info::OUTPUT_EXPRESSION, q("99999999999 + x"));
