@@ -75,3 +75,9 @@ void* const* TESKAL_get_postset(void* node);
 void* TESKAL_new_ll_place(const char* name, unsigned number, unsigned preset_capacity, unsigned postset_capacity);
 void* TESKAL_new_ll_transition(const char* name, unsigned number, unsigned preset_capacity,
                                unsigned postset_capacity);
+
+// ---- High-level nets ----
+// Reads a PEP high-level net file into a new net, which is returned also when reading failed
+// (the client looks at TESKAL_error_level and releases the net with TESKAL_free_memory either
+// way). High-level nets cannot be written.
+void* TESKAL_read_hl_net(const char* file);
