@@ -273,6 +273,17 @@ TEST(HlParser, NestedOperandsOfEveryCategoryParse) {
                   {"apply(s, (a, apply(s, (b, apply(s, (c, apply(s, (d, apply(s, x)))))))))",
                    "apply(s,tuple(a,apply(s,tuple(b,apply(s,tuple(c,apply(s,tuple(d,apply(s,x)))))))))"},
                   {"if(a, x, if(b, y, if(c, z, if(d, w, v))))", "if(a,x,if(b,y,if(c,z,if(d,w,v))))"},
+                  // Operators inside delimited operands, and around the operands of = and :.
+                  {"(a, b & c)", "tuple(a,and(b,c))"},
+                  {"(a & b, c | d)", "tuple(and(a,b),or(c,d))"},
+                  {"{a = b, c : S, x + 1}", "set(eq(a,b),in(c,S),add(x,1))"},
+                  {"apply(f, a & b = c)", "apply(f,and(a,eq(b,c)))"},
+                  {"a & b = c | d", "or(and(a,eq(b,c)),d)"},
+                  {"a = b & c", "and(eq(a,b),c)"},
+                  {"a = x + 1 < y", "eq(a,lt(add(x,1),y))"},
+                  {"x : S \\/ T = a", "eq(in(x,union(S,T)),a)"},
+                  {"card S : T", "in(card(S),T)"},
+                  {"x : S : T", "in(in(x,S),T)"},
               });
 }
 
