@@ -112,3 +112,9 @@ void TESKAL_rename_dummies(void* stg);
 // component reads, 1 makes them internal, any other value dummies; prune first drops, in copies
 // of the components, the places that only constrain inputs driven by another component.
 void* TESKAL_parrallel_composition(void** stgs, unsigned count, unsigned hiding, bool prune);
+
+// ---- High-level nets ----
+// Reads a PEP high-level net file into a new net, which is returned also when reading failed
+// (the client looks at TESKAL_error_level and releases the net with TESKAL_free_memory either
+// way). High-level nets cannot be written.
+void* TESKAL_read_hl_net(const char* file);
