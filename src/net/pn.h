@@ -97,8 +97,7 @@ class PN : public Net<P, T> {
     for (T* t : transitions)
       if (!transition_rank[t->number - 1]) dead_transitions.append(t);
     if (report) {
-      if (!dead_places.empty())
-        Warning(structurally_redundant_places(dead_places.size(), name_string(dead_places)));
+      if (!dead_places.empty()) Warning(structurally_redundant_places(dead_places.size(), name_string(dead_places)));
       if (!dead_transitions.empty())
         Warning(structurally_redundant_transitions(dead_transitions.size(), name_string(dead_transitions)));
     }

@@ -33,7 +33,7 @@ class pro_net : public abstract_object {
   virtual void clean_up(bool /*report*/) {}
   virtual void replicate_read_places() = 0;
   // Node and arc counts and the partition of the transitions by preset size, handed to print
-  // piece by piece; each text is valid only during its call.
+  // one text at a time; each text is valid only during its call.
   virtual void print_statistics(TESKAL_print_callback print) const;
   virtual void read_fname(const std::string& file, const std::string& format) = 0;
   virtual void write_file(FILE* out, const std::string& format) const = 0;

@@ -22,6 +22,9 @@ class node_span {
   unsigned size() const { return count_; }
   bool empty() const { return count_ == 0; }
   pro_node* operator[](unsigned i) const { return at_(items_, i); }
+  // The array's own element storage (pointers to the node class), for the library interface,
+  // which hands it out as an array of node handles; null for an empty array without storage.
+  const void* storage() const { return items_; }
 
   class iterator {
    public:

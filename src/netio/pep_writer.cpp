@@ -11,7 +11,9 @@ namespace {
 
 // A PEP name stands between double quotes on one line: it cannot hold a double quote or a line
 // end, and the C text of a record cannot hold a NUL.
-bool pep_writable(const std::string& name) { return name.find_first_of(std::string("\"\r\n\0", 4)) == std::string::npos; }
+bool pep_writable(const std::string& name) {
+  return name.find_first_of(std::string("\"\r\n\0", 4)) == std::string::npos;
+}
 
 std::string pep_unwritable_name(const std::string& name) {
   std::string shown;

@@ -1,5 +1,5 @@
-// Building small low-level nets in tests: places with plain initial tokens (no current ones), transitions with their arcs
-// (added on both ends), numbered in the order of creation.
+// Building small low-level nets in tests: places with plain initial tokens (no current ones), transitions with their
+// arcs (added on both ends), numbered in the order of creation.
 #pragma once
 
 #include <initializer_list>

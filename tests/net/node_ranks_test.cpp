@@ -8,7 +8,7 @@
 
 namespace {
 
-std::vector<unsigned> as_vector(const dyn_arr<unsigned>& a) { return std::vector<unsigned>(a.begin(), a.end()); }
+std::vector<unsigned> as_vector(const dyn_arr<unsigned> &a) { return std::vector<unsigned>(a.begin(), a.end()); }
 
 }  // namespace
 

@@ -105,9 +105,7 @@ TEST(NetChecks, MessagesAndVerdicts) {
        "\nError: the net contains 2 transition(s) with empty preset: t1,t2\n"
        "\nWarning: *T<T* for transition t1; the net may be unbounded\n"
        "\nWarning: *T<T* for transition t2; the net may be unbounded\n"},
-      {"a transition without any arc",
-       [](LLNet& n) { add_ll_transition(n, "t"); },
-       false,
+      {"a transition without any arc", [](LLNet& n) { add_ll_transition(n, "t"); }, false,
        "\nError: the net contains 1 transition(s) with empty preset: t\n"
        "\nWarning: the net contains 1 transition(s) with empty postset: t\n"
        "\nWarning: *T=T* for transition t; |*T|=0\n"},

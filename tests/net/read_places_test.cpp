@@ -24,7 +24,8 @@ std::string dump_places(const LLNet& net) {
   return s;
 }
 
-// buf (an exit place with two initial tokens and one current one) is produced by t0, consumed by t4 and read by t1, t2, t3.
+// buf (an exit place with two initial tokens and one current one) is produced by t0, consumed by t4 and read by t1, t2,
+// t3.
 void build_buffer(LLNet& net) {
   place* a = add_ll_place(net, "a", 1);
   place* buf = add_ll_place(net, "buf", 2);
