@@ -11,7 +11,7 @@ namespace pi_calc {
 PiCalculusProcess* PiCalculusProcess::parse(FILE* file) {
   pi_scan_extra extra;
   yyscan_t scanner;
-  if (pi_lex_init_extra(&extra, &scanner)) return nullptr;
+  if (pi_lex_init_extra(&extra, &scanner)) pi_scan_fatal("out of dynamic memory in pi_lex_init_extra()");
   pi_restart(file, scanner);
 
   name_arr names;

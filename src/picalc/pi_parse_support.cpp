@@ -1,5 +1,6 @@
 #include "picalc/pi_parse_support.h"
 
+#include <cstdio>
 #include <unordered_set>
 
 #include "core/error.h"
@@ -10,14 +11,15 @@ pi_scan_extra* pi_get_extra(yyscan_t scanner);
 namespace pi_calc {
 
 std::string location2str(const pi_location& loc) {
-  std::string s = std::to_string(loc.first_line) + "." + std::to_string(loc.first_column);
+  char buf[64];
+  int n = snprintf(buf, sizeof buf, "%d.%d", loc.first_line, loc.first_column);
   if (loc.last_line == loc.first_line) {
     // the last column is exclusive: a one-character token shows only where it starts
-    if (loc.first_column < loc.last_column - 1) s += "-" + std::to_string(loc.last_column);
+    if (loc.first_column < loc.last_column - 1) snprintf(buf + n, sizeof buf - size_t(n), "-%d", loc.last_column);
   } else {
-    s += "-" + std::to_string(loc.last_line) + "." + std::to_string(loc.last_column);
+    snprintf(buf + n, sizeof buf - size_t(n), "-%d.%d", loc.last_line, loc.last_column);
   }
-  return s;
+  return buf;
 }
 
 void advance_location(pi_location& loc, const char* text, size_t length) {

@@ -30,6 +30,10 @@ struct pi_scan_extra {
   unsigned errors = 0;
 };
 
+// Failures of the scanner machinery (unreadable input, a buffer or scanner object that cannot be
+// allocated) end the program: the message, a newline, exit status 2.
+[[noreturn]] void pi_scan_fatal(const char* msg);
+
 namespace pi_calc {
 
 typedef symbol_table<NameInfo*> name_table;

@@ -126,7 +126,13 @@ class TPiExpr {
   // actions, both sides of guards), sorted by identity without duplicates.
   void get_channels(name_arr& channels) const;
 
-  // Simplifies this node only (see the implementation for the rules per kind).
+  // Simplifies this node only:
+  //   restriction      nested restrictions merge into one (names in identity order, without
+  //                    duplicates); over nil the whole node becomes nil;
+  //   match/mismatch   a guard decidable from the names (the same name, or two fixed names)
+  //                    that is false makes the node nil; otherwise nothing changes;
+  //   choice/parallel  components of the same kind are dissolved (theirs appended at the end),
+  //                    nil components dropped; none left gives nil, one left takes the node over.
   void flatten();
 
   // Releases what the node owns and makes it nil; the node itself stays.

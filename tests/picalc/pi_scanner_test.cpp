@@ -50,8 +50,9 @@ std::string scan_file(FILE* f) {
     } else {
       out += token_name(code);
     }
-    out += "@" + std::to_string(loc.first_line) + "." + std::to_string(loc.first_column) + "-" +
-           std::to_string(loc.last_line) + "." + std::to_string(loc.last_column);
+    char at[64];
+    snprintf(at, sizeof at, "@%d.%d-%d.%d", loc.first_line, loc.first_column, loc.last_line, loc.last_column);
+    out += at;
     if (code == 0) break;
   }
   pi_lex_destroy(scanner);
