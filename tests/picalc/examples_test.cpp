@@ -113,7 +113,9 @@ void router_facts(const explored& x) {
   place_mask dropped = x.places([](const std::string& n) { return n == "(ip_or_fp, thr:0, dpth:1)=m2"; });
   place_mask c_blocked = x.places([](const std::string& n) { return n == "(ip_or_fp, thr:5, dpth:1)=c"; });
   for (size_t s = 0; s < x.space.markings.size(); ++s) {
-    if (x.count(s, dropped)) EXPECT_EQ(x.count(s, c_blocked), 0u);
+    if (x.count(s, dropped)) {
+      EXPECT_EQ(x.count(s, c_blocked), 0u);
+    }
   }
 }
 
