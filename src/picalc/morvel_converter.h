@@ -45,6 +45,46 @@ class morvel_converter {
   dyn_arr<Taction> current_actions;            // prefixes of the current thread
   std::unordered_map<const TPiExpr*, place*> control_places;  // of the current thread
   dyn_arr<place*> termination_points;          // control places of the nil expressions of the current thread
+
+  // ==== The translation itself (translate_*.cpp) ====
+  // The constructor above only builds the converter's data; construct_net builds the net on it.
+
+  // Normalises the process in place, translates it and hands the new net to the caller.
+  static LLNet* convert(const mc_opt& options, PiCalculusProcess& process);
+  // The control structure of every thread, then the clean-up: clean_up with warnings,
+  // remove_dead_nodes, clear_net, sort_nodes.
+  void construct_net();
+  // The per-thread loop, with the proper-termination structure when asked for.
+  void create_control();
+  // The control place of e in the current thread, made with the structure below it on the first
+  // request.
+  place* create_control_aux(TPiExpr* e);
+
+  // Prefixes: a silent step, or a record of an output or input that meets the complementary
+  // prefixes of the earlier threads (translate_actions.cpp).
+  void create_control_action(place* p, TPiExpr* e);
+  void create_control_action_aux(const Taction& out, const Taction& in);
+  void add_match_arcs(const Taction& out, const Taction& in, const NameInfo* c, transition* t);
+
+  // Guards (translate_guards.cpp).
+  void create_control_match(place* p, TPiExpr* e);
+  void create_control_mismatch(place* p, TPiExpr* e);
+
+  // A call: destructors, parameter passing, the call transition (translate_calls.cpp).
+  void create_control_call(place* p, TPiExpr* e);
+
+  // Contraction of the auxiliary transitions ("$" names) of the finished net
+  // (translate_contract.cpp).
+  void clear_net();
+
+  // The concrete names the name may denote: itself for a free or restricted name, else its
+  // domain; restricted names replaced by their values.
+  name_arr values_of(const NameInfo* name);
+  // t puts the name v into the slot: the arc to the value place and, when the value place has a
+  // complement place, the arc from it.
+  void fill_slot(const NameAbstraction& slot, const NameInfo* v, transition* t);
+  // The two arcs by which t reads the value place of (slot, v), made on first request.
+  void read_value(const NameAbstraction& slot, const NameInfo* v, transition* t);
 };
 
 }  // namespace pi_calc
