@@ -25,7 +25,7 @@ namespace {
 std::string philosophers(unsigned n) {
   std::string s =
       "Philosopher[takeleft,dropleft,takeright,dropright] :=\n"
-      "  tau.takeleft<>.takeright<>.tau.dropleft<>.dropright<>."
+      "  takeleft<>.takeright<>.dropleft<>.dropright<>."
       "Philosopher[takeleft,dropleft,takeright,dropright];\n"
       "Fork[take,drop] := take().drop().Fork[take,drop];\n";
   for (unsigned i = 0; i < n; ++i) {

@@ -80,7 +80,7 @@ void philosophers_facts(const explored& x) {
   EXPECT_EQ(x.never_marked(), std::vector<std::string>());
   EXPECT_TRUE(x.all_fire());
   // Eating: holding both forks, about to put the left one down.
-  EXPECT_TRUE(x.reached(x.places([](const std::string& n) { return starts(n, "tau.dropleft"); })));
+  EXPECT_TRUE(x.reached(x.places([](const std::string& n) { return starts(n, "dropleft"); })));
 }
 
 // The car never loses its connection: no deadlock; it is handed over to fresh channels, which

@@ -396,3 +396,33 @@ TEST(Translation, ProperTerminationWarnings) {
   EXPECT_EQ(r.err, "\nWarning: Option +t was specified, but thread 0 does not have a proper termination point\n");
   EXPECT_EQ(pi_calc::non_terminating_thread(7), "Option +t was specified, but thread 7 does not have a proper termination point");
 }
+
+// What the translator reports at verbosity 5: every node it makes, the parameter passing of each
+// call with its graphs, and every contraction.
+TEST(Translation, TraceAtVerbosityFive) {
+  proc_result r = run_in_child([] {
+    verbosity_level(5);
+    translated tr("P[x,y] := tau.P[y,x];\nP[a,b]");
+    return tr.net ? 0 : 1;
+  });
+  EXPECT_EQ(r.status, 0);
+  for (const char* piece :
+       {"\nCreating control place P[a,b]", "\nCall: P[y,x], Formal parameters: {x,y}",
+        "\nparameter passing graph:2 2\n0: 1\n1: 0\ncondensation graph:1 0\n0:\n",
+        "\n\tCreating control place $exit param $tmp$=x in P[y,x]",
+        "\n\tCreating formal parameter re-assignment transition param $tmp$=x(a) in P[y,x]",
+        "\n\tCreating place (ip_or_fp, thr:0, dpth:2)=a", "\nCreating control transition CALL P[y,x]",
+        "\n\tCreating control transition TAU"})
+    EXPECT_NE(r.err.find(piece), std::string::npos) << piece << "\n" << r.err;
+
+  r = run_in_child([] {
+    verbosity_level(4);
+    translated tr("c(x).[x!=d].tau.0 | c<a>.0");
+    return tr.net ? 0 : 1;
+  });
+  EXPECT_NE(r.err.find("\n\tCreating MISMATCH transition $MISMATCH x!=d (always holds)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\nContracting transition $MISMATCH x!=d (always holds)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\n\tCreating match transition match c<a> || c(x) where c=c=c"), std::string::npos);
+  EXPECT_NE(r.err.find("\n\tCreating communication middle place $middle a:=x in c<a> || c(x)"), std::string::npos);
+  EXPECT_NE(r.err.find("\n\tCreating pass transition pass c<a> || c(x) where a=a"), std::string::npos);
+}
