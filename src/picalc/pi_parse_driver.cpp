@@ -1,4 +1,4 @@
-// Reading a specification: one scanner object and one parser run per call.
+// Reading a pi-calculus text: one scanner object and one parser run per call.
 #include "picalc/pi_parse_support.h"
 #include "pi_parse.h"
 
@@ -22,7 +22,7 @@ PiCalculusProcess* PiCalculusProcess::parse(FILE* file) {
   int status = pi_parse(scanner, names, pids, table, result);
   pi_lex_destroy(scanner);
 
-  // The final checks run when the whole specification has been reduced, which happens before
+  // The final checks run when the whole pi-calculus text has been reduced, which happens before
   // the parser looks at the token after it: a syntax error there must still refuse the text.
   if (status != 0 || extra.errors) {
     delete result;  // with the names it took over

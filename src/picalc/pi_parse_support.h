@@ -1,6 +1,6 @@
 // What the pi-calculus scanner and parser share: source locations and their text, the reports
 // with a location, the resolution of identifier texts to name objects, and the values carried by
-// grammar symbols while a specification is parsed. Names made here go to the parse's names list,
+// grammar symbols while a pi-calculus text is parsed. Names made here go to the parse's names list,
 // which owns them until the process takes the list over.
 #pragma once
 
@@ -69,7 +69,7 @@ NameInfo* get_pid(name_table& pids, name_arr& names, const std::string& text);
 // a text repeated in the list is skipped and named in the returned message (empty when none).
 std::string declare_new(const text_list& texts, int kind, name_arr& out, name_arr& names, name_table& table);
 
-// The final checks of a whole specification at location whole: every call declared and with the
+// The final checks of a whole pi-calculus text at location whole: every call declared and with the
 // right number of arguments; on success the process is built (unreachable declarations removed)
 // and stored in result. Takes over decls and main in every case.
 void finish_parse(yyscan_t scanner, const pi_location& whole, proc_decl_table* decls, TPiExpr* main,

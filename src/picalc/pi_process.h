@@ -1,4 +1,4 @@
-// The in-memory form of a pi-calculus specification: names, actions, expression trees, process
+// The in-memory form of a pi-calculus text: names, actions, expression trees, process
 // declarations and the process that holds them. A process owns its main expression, its
 // declarations and every name object; expressions own their sub-expressions, actions and name
 // arrays, never the names themselves.
@@ -223,7 +223,7 @@ class proc_decl_table {
   std::unordered_map<const NameInfo*, TProcDecl*> index_;
 };
 
-// A whole specification. Owns the main expression, the declarations and every name in names.
+// A whole pi-calculus text. Owns the main expression, the declarations and every name in names.
 class PiCalculusProcess {
  public:
   PiCalculusProcess(proc_decl_table declarations, TPiExpr* main, name_arr names);
@@ -231,7 +231,7 @@ class PiCalculusProcess {
   PiCalculusProcess& operator=(const PiCalculusProcess&) = delete;
   ~PiCalculusProcess();
 
-  // Reads a whole specification from an open file; a new process owned by the caller, or null
+  // Reads a whole pi-calculus text from an open file; a new process owned by the caller, or null
   // when the text has errors (they are reported). Defined with the parser (pi_parse_driver.cpp).
   static PiCalculusProcess* parse(FILE* file);
 
