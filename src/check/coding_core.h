@@ -1,0 +1,36 @@
+// Core: a coding-conflict core of the STG check, the difference between two configurations of a
+// prefix. A core owns the storage of its three event arrays, not the events (the prefix's).
+// Cores are kept in an unordered_set_ptr, hashed and compared by their symmetric difference.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "core/dyn_arr.h"
+#include "netio/stg_net.h"
+#include "unfold/prefix_nodes.h"
+
+typedef stg_condition_of<STGtransition> STGcondition;
+typedef stg_event_of<STGtransition> STGevent;
+
+struct Core {
+  dyn_arr<STGevent*> conf1;    // the configuration with fewer events, by number
+  dyn_arr<STGevent*> conf2;    // the other configuration, by number
+  dyn_arr<STGevent*> symdiff;  // events in exactly one of them, by number, no duplicates
+  bool conf1_included = false;
+
+  // Two cores are equal when their differences hold the same event numbers in the same order.
+  bool operator==(const Core& o) const {
+    return symdiff.silex_cmp<cmp_numbers<STGevent>>(o.symdiff) == 0;
+  }
+  uint32_t hash() const {
+    uint32_t h = 12345;
+    for (const STGevent* e : symdiff) h ^= (h << 6) + e->number + (h >> 2) + 0x9E3779B9u;
+    return h;
+  }
+};
+
+template <>
+struct std::hash<Core> {
+  size_t operator()(const Core& c) const { return c.hash(); }
+};
