@@ -16,18 +16,10 @@
 #include "picalc/translate.h"
 #include "support/pep_oracle.h"
 #include "support/proc.h"
+#include "support/written_text.h"
 
 // What a writer puts on a stream, as a text.
-inline std::string written(const std::function<void(FILE*)>& write) {
-  char* buf = nullptr;
-  size_t size = 0;
-  FILE* f = open_memstream(&buf, &size);
-  write(f);
-  fclose(f);
-  std::string s(buf, size);
-  free(buf);
-  return s;
-}
+inline std::string written(const std::function<void(FILE*)>& write) { return written_text(write); }
 
 struct translated {
   std::unique_ptr<pi_calc::PiCalculusProcess> process;
