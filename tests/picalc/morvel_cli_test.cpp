@@ -84,7 +84,7 @@ TEST_F(cli, CleanRunPrintsTheDumpsAndTheStatistics) {
 
 // Parse errors, a process that is not an FCP and unguarded choices: the messages, status 2, no
 // file. A process that parses is always dumped first.
-TEST_F(cli, RefusedSpecificationsWriteNoFile) {
+TEST_F(cli, RefusedInputsWriteNoFile) {
   struct row {
     std::string text, err;
   } rows[] = {

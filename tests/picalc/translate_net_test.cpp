@@ -406,14 +406,14 @@ TEST(Translation, TraceAtVerbosityFive) {
     return tr.net ? 0 : 1;
   });
   EXPECT_EQ(r.status, 0);
-  for (const char* piece :
+  for (const char* expected :
        {"\nCreating control place P[a,b]", "\nCall: P[y,x], Formal parameters: {x,y}",
         "\nparameter passing graph:2 2\n0: 1\n1: 0\ncondensation graph:1 0\n0:\n",
         "\n\tCreating control place $exit param $tmp$=x in P[y,x]",
         "\n\tCreating formal parameter re-assignment transition param $tmp$=x(a) in P[y,x]",
         "\n\tCreating place (ip_or_fp, thr:0, dpth:2)=a", "\nCreating control transition CALL P[y,x]",
         "\n\tCreating control transition TAU"})
-    EXPECT_NE(r.err.find(piece), std::string::npos) << piece << "\n" << r.err;
+    EXPECT_NE(r.err.find(expected), std::string::npos) << expected << "\n" << r.err;
 
   r = run_in_child([] {
     verbosity_level(4);
