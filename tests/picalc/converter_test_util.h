@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <type_traits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,14 @@
 
 // A process normalised as the translator does it and the converter built on it. The net is
 // owned here, as the translator's caller owns it.
+// The node of the array with that name, or null.
+template <class NODES>
+auto node_named(const NODES& nodes, const std::string& name) -> std::remove_cvref_t<decltype(nodes[0])> {
+  for (auto* n : nodes)
+    if (n->name == name) return n;
+  return nullptr;
+}
+
 struct translation {
   std::unique_ptr<pi_calc::PiCalculusProcess> process;
   std::unique_ptr<LLNet> net;
@@ -37,16 +46,8 @@ struct translation {
     return conv->name_characteristics.abstraction(name(text, kind));
   }
 
-  place* find_place(const std::string& n) const {
-    for (place* p : net->places)
-      if (p->name == n) return p;
-    return nullptr;
-  }
-  transition* find_transition(const std::string& n) const {
-    for (transition* t : net->transitions)
-      if (t->name == n) return t;
-    return nullptr;
-  }
+  place* find_place(const std::string& n) const { return node_named(net->places, n); }
+  transition* find_transition(const std::string& n) const { return node_named(net->transitions, n); }
   // A transition of the test itself, made as the translator makes its nodes.
   transition* new_transition(const std::string& n) {
     return pi_calc::new_transition(*net, conv->name_generator, n, "");

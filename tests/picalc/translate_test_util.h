@@ -39,16 +39,8 @@ struct translated {
     net.reset(pi_calc::morvel(options, *process));
   }
 
-  place* find_place(const std::string& n) const {
-    for (place* p : net->places)
-      if (p->name == n) return p;
-    return nullptr;
-  }
-  transition* find_transition(const std::string& n) const {
-    for (transition* t : net->transitions)
-      if (t->name == n) return t;
-    return nullptr;
-  }
+  place* find_place(const std::string& n) const { return node_named(net->places, n); }
+  transition* find_transition(const std::string& n) const { return node_named(net->transitions, n); }
   // The transition names in net order, joined by " | ".
   std::string transition_list() const {
     std::string s;
