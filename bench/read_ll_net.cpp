@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "net/ll_net.h"
-#include "netio/pep_read.h"
+#include "netio/pep/pep_read.h"
 #include "teskal.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "netio/hl_parser.h"
+#include "netio/hl/hl_parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -17,7 +17,7 @@
 #include <unordered_set>
 
 #include "net/ll_net.h"
-#include "netio/pep_read.h"
+#include "netio/pep/pep_read.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "core/dyn_arr.h"
-#include "netio/stg_net.h"
+#include "netio/stg/stg_net.h"
 #include "unfold/prefix_nodes.h"
 
 typedef stg_condition_of<STGtransition> STGcondition;

@@ -1,5 +1,5 @@
 // The library interface to high-level nets: the reader.
-#include "netio/hl_net.h"
+#include "netio/hl/hl_net.h"
 #include "teskal.h"
 
 void* TESKAL_read_hl_net(const char* file) {

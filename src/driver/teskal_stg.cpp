@@ -1,5 +1,5 @@
 // The library's STG entry points: reading, dummy renaming and parallel composition.
-#include "netio/stg_net.h"
+#include "netio/stg/stg_net.h"
 #include "teskal.h"
 
 // Handles are the addresses of the objects as abstract_object, as everywhere in the interface.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/error.h"
-#include "netio/stg_net.h"
+#include "netio/stg/stg_net.h"
 #include "support/proc.h"
 #include "teskal.h"
 
