@@ -1,8 +1,8 @@
 #include "unfold/preset_trees.h"
 
 #include "net/ll_net.h"
-#include "netio/hl_net.h"
-#include "netio/stg_net.h"
+#include "netio/hl/hl_net.h"
+#include "netio/stg/stg_net.h"
 
 std::string cannot_start_thread(unsigned thread, const std::string& reason) {
   return "cannot start thread " + std::to_string(thread) + " (" + reason + "); the other threads do its work";

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "net/ll_net_builder.h"
-#include "netio/stg_support.h"
+#include "netio/stg/stg_support.h"
 #include "support/proc.h"
 #include "unfold/set_tree_text.h"
 
