@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "netio/stg_net.h"
+#include "netio/stg/stg_net.h"
 #include "support/pep_oracle.h"
 #include "support/ref_unfolder.h"
 
