@@ -13,12 +13,17 @@ namespace {
 struct literal_counts {
   std::vector<int> zeros, ones;
   explicit literal_counts(const cover& F) : zeros(F.vars(), 0), ones(F.vars(), 0) {
+    const cube_shape& s = F.shape();
     for (size_t i = 0; i < F.size(); ++i)
-      for (int v = 0; v < F.vars(); ++v) {
-        int x = F.shape().value(F[i], v);
-        if (x == 0) ++zeros[v];
-        if (x == 1) ++ones[v];
+      for (int k = 0; k < s.words(); ++k) {
+        word c = F[i][k];
+        // Bit 2j alone: value 0; bit 2j + 1 alone: value 1.
+        count(zeros, k, c & ~(c >> 1) & s.even(k));
+        count(ones, k, ~c & (c >> 1) & s.even(k));
       }
+  }
+  static void count(std::vector<int>& n, int k, word bits) {
+    for (; bits; bits &= bits - 1) ++n[16 * k + __builtin_ctz(bits) / 2];
   }
   bool binate(int v) const { return zeros[v] > 0 && ones[v] > 0; }
   bool unate_literal(int v) const { return (zeros[v] > 0) != (ones[v] > 0); }
@@ -57,17 +62,52 @@ cover demorgan(const cube_shape& s, const word* c) {
   return R;
 }
 
-// Each cube of from, restricted to var = value unless a cube of other contains it.
-void merge_half(cover& R, const cover& from, const cover& other, int var, int value) {
-  const cube_shape& s = R.shape();
+// var' C0 + var C1 as one cover. A cube of one half that lies within a cube of the other holds
+// for both values of var and goes in without the literal; a cube in both halves goes in once.
+// Merging two minimal halves (no cube within another) so gives a minimal cover. Past a size the
+// quadratic search for containers gives way to lifting equal cubes only.
+cover merge_halves(const cover& C0, const cover& C1, int var) {
+  const cube_shape& s = C0.shape();
+  cover R(s);
   std::vector<word> c = new_cube(s);
-  for (size_t i = 0; i < from.size(); ++i) {
-    std::copy(from[i], from[i] + s.words(), c.begin());
-    bool lift = false;
-    for (size_t j = 0; j < other.size() && !lift; ++j) lift = s.contains(other[j], from[i]);
-    if (!lift) s.set_value(c.data(), var, value);
+  auto add = [&](const word* cube, int value) {
+    std::copy(cube, cube + s.words(), c.begin());
+    if (value < 2) s.set_value(c.data(), var, value);
     R.push(c.data());
+  };
+  if (C0.size() * C1.size() <= (size_t(1) << 20)) {
+    std::vector<word> sig0 = literal_signatures(C0), sig1 = literal_signatures(C1);
+    // The first cube of other that contains cube i of from, or -1.
+    auto container = [&](const cover& from, const std::vector<word>& sf, size_t i, const cover& other,
+                         const std::vector<word>& so) -> long {
+      for (size_t j = 0; j < other.size(); ++j)
+        if (!(so[j] & ~sf[i]) && s.contains(other[j], from[i])) return static_cast<long>(j);
+      return -1;
+    };
+    for (size_t i = 0; i < C0.size(); ++i) add(C0[i], container(C0, sig0, i, C1, sig1) >= 0 ? 2 : 0);
+    for (size_t i = 0; i < C1.size(); ++i) {
+      long j = container(C1, sig1, i, C0, sig0);
+      if (j >= 0 && s.equal(C0[j], C1[i])) continue;  // went in with C0
+      add(C1[i], j >= 0 ? 2 : 1);
+    }
+    return R;
   }
+  auto less = [&](const word* a, const word* b) {
+    return std::lexicographical_compare(a, a + s.words(), b, b + s.words());
+  };
+  std::vector<const word*> sorted1;
+  for (size_t i = 0; i < C1.size(); ++i) sorted1.push_back(C1[i]);
+  std::sort(sorted1.begin(), sorted1.end(), less);
+  std::vector<const word*> shared;
+  for (size_t i = 0; i < C0.size(); ++i) {
+    bool both = std::binary_search(sorted1.begin(), sorted1.end(), C0[i], less);
+    if (both) shared.push_back(C0[i]);
+    add(C0[i], both ? 2 : 0);
+  }
+  std::sort(shared.begin(), shared.end(), less);
+  for (size_t i = 0; i < C1.size(); ++i)
+    if (!std::binary_search(shared.begin(), shared.end(), C1[i], less)) add(C1[i], 1);
+  return R;
 }
 
 }  // namespace
@@ -107,10 +147,7 @@ cover complement(const cover& F) {
   int v = splitting_var(literal_counts(F));
   cover C0 = complement(cofactor(F, literal_cube(s, v, 0).data()));
   cover C1 = complement(cofactor(F, literal_cube(s, v, 1).data()));
-  merge_half(R, C0, C1, v, 0);
-  merge_half(R, C1, C0, v, 1);
-  single_cube_containment(R);
-  return R;
+  return merge_halves(C0, C1, v);
 }
 
 bool complement_supercube(const cover& F, word* out) {
@@ -154,11 +191,7 @@ cover simplify(const cover& F) {
   }
   cover S0 = simplify(cofactor(F, literal_cube(s, v, 0).data()));
   cover S1 = simplify(cofactor(F, literal_cube(s, v, 1).data()));
-  cover R(s);
-  merge_half(R, S0, S1, v, 0);
-  merge_half(R, S1, S0, v, 1);
-  single_cube_containment(R);
-  return R;
+  return merge_halves(S0, S1, v);
 }
 
 bool cube_covered(const cover& F, const word* c) { return tautology(cofactor(F, c)); }

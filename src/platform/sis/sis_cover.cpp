@@ -155,6 +155,15 @@ cover without_void(const cover& F) {
   return G;
 }
 
+std::vector<word> literal_signatures(const cover& F) {
+  std::vector<word> sig(F.size(), 0), lits(F.words());
+  for (size_t i = 0; i < F.size(); ++i) {
+    F.shape().literal_vars(lits.data(), F[i]);
+    for (int k = 0; k < F.words(); ++k) sig[i] |= lits[k] << (k & 1);
+  }
+  return sig;
+}
+
 void single_cube_containment(cover& F) {
   const cube_shape& s = F.shape();
   // A container never has more literals than what it contains: try the larger cubes first and
@@ -164,6 +173,7 @@ void single_cube_containment(cover& F) {
   std::vector<int> lits(F.size());
   for (size_t i = 0; i < F.size(); ++i) lits[i] = s.literals(F[i]);
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lits[a] < lits[b]; });
+  std::vector<word> sig = literal_signatures(F);
   std::vector<bool> drop(F.size(), false);
   std::vector<size_t> kept;
   for (size_t i : order) {
@@ -172,7 +182,7 @@ void single_cube_containment(cover& F) {
       continue;
     }
     for (size_t j : kept)
-      if (s.contains(F[j], F[i])) {
+      if (!(sig[j] & ~sig[i]) && s.contains(F[j], F[i])) {
         drop[i] = true;
         break;
       }

@@ -92,6 +92,9 @@ cover cofactor(const cover& F, const word* p);
 // Void cubes stand for no point at all.
 bool has_void(const cover& F);
 cover without_void(const cover& F);
+// Per cube, its restricted variables folded into one word: a cube within another has all the
+// other's bits, so a missing bit rules containment out quickly.
+std::vector<word> literal_signatures(const cover& F);
 // Drops void cubes and cubes contained in another cube (the first of equal cubes stays).
 void single_cube_containment(cover& F);
 
