@@ -93,7 +93,8 @@ void find_kernels(const alg_cover& G, size_t start, const std::vector<int>& lits
     node_cube c = common_cube(S);
     bool earlier = false;
     for (int l : c)
-      earlier = earlier || std::lower_bound(lits.begin(), lits.end(), l) - lits.begin() < static_cast<long>(i);
+      earlier = earlier ||
+                std::lower_bound(lits.begin(), lits.end(), l) - lits.begin() < static_cast<long>(i);
     if (earlier) continue;
     alg_cover K = divide_by_cube(S, c);
     out.push_back(K);

@@ -78,13 +78,14 @@ cover merge_halves(const cover& C0, const cover& C1, int var) {
   if (C0.size() * C1.size() <= (size_t(1) << 20)) {
     std::vector<word> sig0 = literal_signatures(C0), sig1 = literal_signatures(C1);
     // The first cube of other that contains cube i of from, or -1.
-    auto container = [&](const cover& from, const std::vector<word>& sf, size_t i, const cover& other,
-                         const std::vector<word>& so) -> long {
+    auto container = [&](const cover& from, const std::vector<word>& sf, size_t i,
+                         const cover& other, const std::vector<word>& so) -> long {
       for (size_t j = 0; j < other.size(); ++j)
         if (!(so[j] & ~sf[i]) && s.contains(other[j], from[i])) return static_cast<long>(j);
       return -1;
     };
-    for (size_t i = 0; i < C0.size(); ++i) add(C0[i], container(C0, sig0, i, C1, sig1) >= 0 ? 2 : 0);
+    for (size_t i = 0; i < C0.size(); ++i)
+      add(C0[i], container(C0, sig0, i, C1, sig1) >= 0 ? 2 : 0);
     for (size_t i = 0; i < C1.size(); ++i) {
       long j = container(C1, sig1, i, C0, sig0);
       if (j >= 0 && s.equal(C0[j], C1[i])) continue;  // went in with C0

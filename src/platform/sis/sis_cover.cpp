@@ -155,6 +155,16 @@ cover without_void(const cover& F) {
   return G;
 }
 
+std::vector<size_t> order_by_literals(const cover& F) {
+  std::vector<size_t> order(F.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::vector<int> lits(F.size());
+  for (size_t i = 0; i < F.size(); ++i) lits[i] = F.shape().literals(F[i]);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return lits[a] < lits[b]; });
+  return order;
+}
+
 std::vector<word> literal_signatures(const cover& F) {
   std::vector<word> sig(F.size(), 0), lits(F.words());
   for (size_t i = 0; i < F.size(); ++i) {
@@ -168,11 +178,7 @@ void single_cube_containment(cover& F) {
   const cube_shape& s = F.shape();
   // A container never has more literals than what it contains: try the larger cubes first and
   // compare each cube with the ones kept before it.
-  std::vector<size_t> order(F.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::vector<int> lits(F.size());
-  for (size_t i = 0; i < F.size(); ++i) lits[i] = s.literals(F[i]);
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lits[a] < lits[b]; });
+  std::vector<size_t> order = order_by_literals(F);
   std::vector<word> sig = literal_signatures(F);
   std::vector<bool> drop(F.size(), false);
   std::vector<size_t> kept;

@@ -92,6 +92,8 @@ cover cofactor(const cover& F, const word* p);
 // Void cubes stand for no point at all.
 bool has_void(const cover& F);
 cover without_void(const cover& F);
+// The cube indices by ascending number of literals (largest cubes first), stable.
+std::vector<size_t> order_by_literals(const cover& F);
 // Per cube, its restricted variables folded into one word: a cube within another has all the
 // other's bits, so a missing bit rules containment out quickly.
 std::vector<word> literal_signatures(const cover& F);

@@ -20,8 +20,10 @@ class lexer {
       case '\0': return tok::end;
       case '=': ++p_; return tok::eq;
       case ';': ++p_; return tok::semi;
-      case '+': case '|': ++p_; return tok::plus;
-      case '*': case '&': ++p_; return tok::times;
+      case '+':
+      case '|': ++p_; return tok::plus;
+      case '*':
+      case '&': ++p_; return tok::times;
       case '!': ++p_; return tok::bang;
       case '\'': ++p_; return tok::quote;
       case '(': ++p_; return tok::lpar;
@@ -70,7 +72,8 @@ class parser {
     return true;
   }
   bool starts_factor() const {
-    return t_ == tok::name || t_ == tok::zero || t_ == tok::one || t_ == tok::lpar || t_ == tok::bang;
+    return t_ == tok::name || t_ == tok::zero || t_ == tok::one || t_ == tok::lpar ||
+           t_ == tok::bang;
   }
 
   bool sum(expr& e) {
@@ -123,8 +126,14 @@ class parser {
 
   bool primary(expr& e) {
     switch (t_) {
-      case tok::zero: advance(); e = expr{expr::zero, 0, {}}; return true;
-      case tok::one: advance(); e = expr{expr::one, 0, {}}; return true;
+      case tok::zero:
+        advance();
+        e = expr{expr::zero, 0, {}};
+        return true;
+      case tok::one:
+        advance();
+        e = expr{expr::one, 0, {}};
+        return true;
       case tok::name: {
         auto [it, fresh] = index_.emplace(text_, static_cast<int>(names_.size()));
         if (fresh) names_.push_back(text_);
@@ -132,9 +141,7 @@ class parser {
         advance();
         return true;
       }
-      case tok::lpar:
-        advance();
-        return sum(e) && accept(tok::rpar);
+      case tok::lpar: advance(); return sum(e) && accept(tok::rpar);
       default: return false;
     }
   }

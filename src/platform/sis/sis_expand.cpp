@@ -131,7 +131,8 @@ class cube_expander {
     for (int v = 0; v < s_.vars(); ++v) {
       if (!has_var(keep_, v) || has_var(essential_, v)) continue;
       vars.push_back(v);
-      for (size_t j = 0; j < rows_.size(); j += w_) blocks[v] += (rows_[j + (v >> 4)] >> (2 * (v & 15))) & 1;
+      for (size_t j = 0; j < rows_.size(); j += w_)
+        blocks[v] += (rows_[j + (v >> 4)] >> (2 * (v & 15))) & 1;
     }
     std::stable_sort(vars.begin(), vars.end(), [&](int a, int b) { return blocks[a] < blocks[b]; });
     for (int v : vars) {
@@ -156,11 +157,7 @@ class cube_expander {
 void expand(cover& F, const cover& R) {
   const cube_shape& s = F.shape();
   // Large cubes first: they are the likeliest to swallow the others.
-  std::vector<size_t> order(F.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::vector<int> lits(F.size());
-  for (size_t i = 0; i < F.size(); ++i) lits[i] = s.literals(F[i]);
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lits[a] < lits[b]; });
+  std::vector<size_t> order = order_by_literals(F);
   std::vector<bool> covered(F.size(), false);
   std::vector<word> prime = new_cube(s);
   for (size_t i : order) {

@@ -13,9 +13,7 @@ using sis::alg_cover;
 // How many kernels are weighed at one step; more only slows large covers down.
 constexpr size_t kernel_limit = 200;
 
-ft_t* new_ft(ft_type_t type, int index = 0) {
-  return new ft_t{type, index, 0, nullptr};
-}
+ft_t* new_ft(ft_type_t type, int index = 0) { return new ft_t{type, index, 0, nullptr}; }
 
 void set_children(ft_t* f, const std::vector<ft_t*>& kids) {
   f->len = static_cast<int>(kids.size());
@@ -61,7 +59,8 @@ ft_t* factor(alg_cover F) {
   if (F.empty()) return new_ft(FACTOR_0);
   if (F.size() == 1) return product(F[0]);
   node_cube common = sis::common_cube(F);
-  if (!common.empty()) return join(FACTOR_AND, {product(common), factor(sis::divide_by_cube(F, common))});
+  if (!common.empty())
+    return join(FACTOR_AND, {product(common), factor(sis::divide_by_cube(F, common))});
   std::vector<alg_cover> K = sis::kernels(F, kernel_limit);
   if (K.empty()) {
     std::vector<ft_t*> cubes;

@@ -5,12 +5,19 @@
 
 #include "platform/sis/sis_network.h"
 
-enum ft_type_t { FACTOR_0 = 0, FACTOR_1 = 1, FACTOR_AND = 2, FACTOR_OR = 3, FACTOR_INV = 4, FACTOR_LEAF = 5 };
+enum ft_type_t {
+  FACTOR_0 = 0,
+  FACTOR_1 = 1,
+  FACTOR_AND = 2,
+  FACTOR_OR = 3,
+  FACTOR_INV = 4,
+  FACTOR_LEAF = 5
+};
 
 struct ft_struct {
   ft_type_t type;
-  int index;            // a leaf's fanin
-  int len;              // children: two or more under AND and OR, one under INV
+  int index;  // a leaf's fanin
+  int len;    // children: two or more under AND and OR, one under INV
   ft_t** next_level;
 };
 

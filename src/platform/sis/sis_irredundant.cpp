@@ -26,17 +26,13 @@ void irredundant(cover& F, const cover& D) {
   std::vector<bool> all(n, true), essential(n, false);
   for (size_t i = 0; i < n; ++i) essential[i] = !cube_covered(union_with(F, all, i, D), F[i]);
   std::vector<bool> keep = essential;
-  std::vector<size_t> partial;
+  std::vector<bool> partial(n, false);
   for (size_t i = 0; i < n; ++i)
-    if (!essential[i] && !cube_covered(union_with(F, essential, n, D), F[i])) {
-      partial.push_back(i);
-      keep[i] = true;
-    }
-  std::vector<int> lits(n);
-  for (size_t i = 0; i < n; ++i) lits[i] = F.shape().literals(F[i]);
-  std::stable_sort(partial.begin(), partial.end(), [&](size_t a, size_t b) { return lits[a] > lits[b]; });
-  for (size_t i : partial)
-    if (cube_covered(union_with(F, keep, i, D), F[i])) keep[i] = false;
+    if (!essential[i] && !cube_covered(union_with(F, essential, n, D), F[i]))
+      partial[i] = keep[i] = true;
+  std::vector<size_t> order = order_by_literals(F);
+  for (auto i = order.rbegin(); i != order.rend(); ++i)
+    if (partial[*i] && cube_covered(union_with(F, keep, *i, D), F[*i])) keep[*i] = false;
   std::vector<bool> drop(n);
   for (size_t i = 0; i < n; ++i) drop[i] = !keep[i];
   F.keep_unmarked(drop);

@@ -29,11 +29,7 @@ bool reduced_cube(const cover& F, size_t i, const std::vector<bool>& dropped, co
 
 void reduce(cover& F, const cover& D) {
   const cube_shape& s = F.shape();
-  std::vector<size_t> order(F.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::vector<int> lits(F.size());
-  for (size_t i = 0; i < F.size(); ++i) lits[i] = s.literals(F[i]);
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lits[a] < lits[b]; });
+  std::vector<size_t> order = order_by_literals(F);
   std::vector<bool> dropped(F.size(), false);
   std::vector<word> c = new_cube(s);
   for (size_t i : order) {

@@ -1,6 +1,6 @@
-// Sets, set families and cube lists of the two-level minimiser. A set is an array of 32-bit words
-// (bit k in word k / 32); a cube of n binary variables is a set of 2n bits, bit 2i meaning "variable
-// i may be 0" and bit 2i + 1 "may be 1". Families own their sets; the caller frees what it gets.
+// Sets, set families and cube lists of the two-level minimiser. A set is 32-bit words, bit k in
+// word k / 32; a cube of n binary variables has 2n bits: 2i for "variable i may be 0", 2i + 1 for
+// "may be 1". Families own their sets; the caller frees every family and set it gets.
 #pragma once
 
 #include <cstddef>

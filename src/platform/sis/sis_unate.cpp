@@ -81,7 +81,8 @@ std::vector<bitset> minimal_hitting_sets(std::vector<bitset> F, int columns, siz
   std::vector<bitset> R = minimal_hitting_sets(std::move(missing), columns, words);
   for (bitset& h : R) h[j >> 5] |= 1u << (j & 31);
   std::vector<bitset> without = minimal_hitting_sets(std::move(cut), columns, words);
-  R.insert(R.end(), std::make_move_iterator(without.begin()), std::make_move_iterator(without.end()));
+  R.insert(R.end(), std::make_move_iterator(without.begin()),
+           std::make_move_iterator(without.end()));
   keep_minimal(R);
   return R;
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 #include "sis_network_oracle.h"
 
@@ -9,14 +8,10 @@ namespace {
 
 using fn = std::function<bool(const std::vector<bool>&)>;
 
-struct network_deleter {
-  void operator()(network_t* n) const { network_free(n); }
-};
-using network_ptr = std::unique_ptr<network_t, network_deleter>;
-
 std::vector<std::string> fanin_names(node_t* node) {
   std::vector<std::string> names;
-  for (int i = 0; i < node_num_fanin(node); ++i) names.push_back(node_name(node_get_fanin(node, i)));
+  for (int i = 0; i < node_num_fanin(node); ++i)
+    names.push_back(node_name(node_get_fanin(node, i)));
   return names;
 }
 
@@ -40,12 +35,18 @@ TEST(ReadEqn, EquationForms) {
   } cases[] = {
       {"__aux = 0;", "__aux", {}, [](auto&) { return false; }},
       {"__aux =  1;", "__aux", {}, [](auto&) { return true; }},
-      {"__aux =  x0 x1' + x2;", "__aux", {"x0", "x1", "x2"},
+      {"__aux =  x0 x1' + x2;",
+       "__aux",
+       {"x0", "x1", "x2"},
        [](auto& v) { return (v[0] && !v[1]) || v[2]; }},
       {"__aux =  1 + x1;", "__aux", {"x1"}, [](auto&) { return true; }},
-      {"__aux =  req ack' + done_2 req;", "__aux", {"req", "ack", "done_2"},
+      {"__aux =  req ack' + done_2 req;",
+       "__aux",
+       {"req", "ack", "done_2"},
        [](auto& v) { return v[0] && (!v[1] || v[2]); }},
-      {"f = !(a + b) * c | a & b';", "f", {"a", "b", "c"},
+      {"f = !(a + b) * c | a & b';",
+       "f",
+       {"a", "b", "c"},
        [](auto& v) { return (!(v[0] || v[1]) && v[2]) || (v[0] && !v[1]); }},
       {"f = (a + b)' c'';", "f", {"a", "b", "c"}, [](auto& v) { return !(v[0] || v[1]) && v[2]; }},
       {"f = a a';", "f", {"a"}, [](auto&) { return false; }},

@@ -1,7 +1,8 @@
+#include "platform/sis/sis_espresso.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/sis/sis.h"
-#include "platform/sis/sis_espresso.h"
 #include "platform/sis/sis_oracle.h"
 
 namespace {
@@ -70,7 +71,8 @@ void check_minimised(const cover_text& G, const cover_text& F, const cover_text&
       cube_text raised = c;
       raised[i] = '-';
       bool meets_off = false;
-      for (unsigned m = 0; m < off.size() && !meets_off; ++m) meets_off = off[m] && cube_has(raised, m);
+      for (unsigned m = 0; m < off.size() && !meets_off; ++m)
+        meets_off = off[m] && cube_has(raised, m);
       EXPECT_TRUE(meets_off) << c << " is not prime: variable " << i << " can be dropped";
     }
     bool needed = false;
@@ -127,7 +129,8 @@ TEST(Espresso, RandomCoversArePrimeIrredundantAndExact) {
         cover_text kept;
         for (const cube_text& c : F) {
           bool meets = false;
-          for (unsigned m = 0; m < (1u << n) && !meets; ++m) meets = cube_has(c, m) && cover_has(R, m);
+          for (unsigned m = 0; m < (1u << n) && !meets; ++m)
+            meets = cube_has(c, m) && cover_has(R, m);
           if (!meets) kept.push_back(c);
         }
         F = kept;

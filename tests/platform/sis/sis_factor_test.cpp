@@ -1,15 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "sis_network_oracle.h"
 
 namespace {
-
-struct network_deleter {
-  void operator()(network_t* n) const { network_free(n); }
-};
-using network_ptr = std::unique_ptr<network_t, network_deleter>;
 
 int count_leaves(const ft_t* f) {
   if (f->type == FACTOR_LEAF) return 1;
@@ -79,7 +72,8 @@ TEST(Factor, RandomCoversKeepTheirFunctionWithNoMoreLiterals) {
       ASSERT_EQ(eval_ft(r.node->factored, v), cover_has(F, m)) << "point " << m;
     }
     int sop_literals = 0;
-    for (const cube_text& c : F) sop_literals += n - static_cast<int>(std::count(c.begin(), c.end(), '-'));
+    for (const cube_text& c : F)
+      sop_literals += n - static_cast<int>(std::count(c.begin(), c.end(), '-'));
     int lits = factor_num_literal(r.node);
     EXPECT_EQ(lits, count_leaves(r.node->factored));
     EXPECT_LE(lits, sop_literals);
@@ -121,6 +115,6 @@ TEST(Factor, NumLiteralFactorsWhenNeeded) {
   EXPECT_EQ(node->factored, nullptr);
   EXPECT_EQ(factor_num_literal(node), 4);
   EXPECT_EQ(factor_num_literal(node_get_fanin(node, 0)), 0);  // a primary input
-  factor_good(node);  // refactoring replaces the form
+  factor_good(node);                                          // refactoring replaces the form
   EXPECT_EQ(count_leaves(node->factored), 4);
 }

@@ -2,12 +2,18 @@
 // and the equation text of a cover as the factoring callers write it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/sis/sis_factor.h"
 #include "platform/sis/sis_network.h"
 #include "sis_oracle.h"
+
+struct network_deleter {
+  void operator()(network_t* n) const { network_free(n); }
+};
+using network_ptr = std::unique_ptr<network_t, network_deleter>;
 
 // values[i] is the value of fanin i.
 inline bool eval_sop(const node_t* node, const std::vector<bool>& values) {

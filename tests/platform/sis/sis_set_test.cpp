@@ -1,8 +1,9 @@
+#include "platform/sis/sis_set.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/sis/sis.h"
 #include "platform/sis/sis_pools.h"
-#include "platform/sis/sis_set.h"
 
 TEST(SetFamily, GrowsJoinsAndListsItsSets) {
   const int size = 70;  // three words, the last one partly used
