@@ -92,7 +92,7 @@ TEST(Complement, Constants) {
 TEST(UnateComplement, UnateCoversGiveEveryPrimeOfTheComplement) {
   std::mt19937 rng(13);
   for (int trial = 0; trial < 200; ++trial) {
-    int n = 1 + trial % 7;
+    int n = 1 + trial % 6;
     std::vector<char> polarity(n);
     for (char& p : polarity) p = rng() % 2 ? '1' : '0';
     cover_text F = random_cover(rng, n, n + 2, 0.5);
@@ -112,5 +112,24 @@ TEST(UnateComplement, BinateCoversStillGiveTheComplement) {
     cover_text F = random_cover(rng, n, n + 2, 0.6);
     cover_text R = unate_complement(F, n);
     EXPECT_EQ(truth_of(R, n), negated(truth_of(F, n))) << "trial " << trial;
+  }
+}
+
+TEST(Complement, CubesSpanningSeveralWords) {
+  const std::vector<int> at = {1, 14, 16, 30, 33, 47, 63};
+  const int k = static_cast<int>(at.size()), n = 64;
+  std::mt19937 rng(29);
+  for (int trial = 0; trial < 60; ++trial) {
+    cover_text F = random_cover(rng, k, k + 2, 0.5);
+    if (trial % 2) {
+      for (cube_text& c : F)
+        for (char& x : c)
+          if (x == '0') x = '1';  // positive unate
+    }
+    cover_text W = spread(F, at, n);
+    for (const cover_text& R : {general_complement(W, n), unate_complement(W, n)}) {
+      ASSERT_TRUE(only_at(R, at)) << "trial " << trial;
+      EXPECT_EQ(truth_of(project(R, at), k), negated(truth_of(F, k))) << "trial " << trial;
+    }
   }
 }

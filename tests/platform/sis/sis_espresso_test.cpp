@@ -146,6 +146,28 @@ TEST(Espresso, RandomCoversArePrimeIrredundantAndExact) {
   }
 }
 
+TEST(Espresso, CubesSpanningSeveralWords) {
+  // Seven variables that matter, spread over the words of 40-variable cubes; the others must stay
+  // don't care in every prime.
+  const std::vector<int> at = {0, 15, 16, 17, 31, 32, 39};
+  const int k = static_cast<int>(at.size()), n = 40;
+  for (const switch_setting& s : settings) {
+    SCOPED_TRACE(s.name);
+    switches on(s);
+    std::mt19937 rng(23);
+    for (int trial = 0; trial < 40; ++trial) {
+      cover_text F = random_cover(rng, k, 2 * k, 0.6);
+      cover_text D = trial % 2 ? random_cover(rng, k, k, 0.7) : cover_text{};
+      cover_text R = off_set_points(F, D, k);
+      cover_text G = run_espresso(spread(F, at, n), spread(D, at, n), spread(R, at, n), n);
+      SCOPED_TRACE("trial " + std::to_string(trial));
+      ASSERT_TRUE(only_at(G, at));
+      check_minimised(project(G, at), F, D, R, k);
+      if (HasFailure()) return;
+    }
+  }
+}
+
 TEST(Espresso, EdgeCovers) {
   struct edge_case {
     const char* name;

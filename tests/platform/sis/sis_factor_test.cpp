@@ -53,9 +53,10 @@ factored factor_text(const std::string& text) {
 
 TEST(Factor, RandomCoversKeepTheirFunctionWithNoMoreLiterals) {
   std::mt19937 rng(19);
-  for (int trial = 0; trial < 300; ++trial) {
-    int n = 1 + trial % 8;
-    cover_text F = random_cover(rng, n, 3 * n, 0.5);
+  for (int trial = 0; trial < 320; ++trial) {
+    // Up to eight variables, every point checked; then 40, on sampled points.
+    int n = trial < 300 ? 1 + trial % 8 : 40;
+    cover_text F = random_cover(rng, n, n <= 8 ? 3 * n : 12, n <= 8 ? 0.5 : 0.15);
     std::string text = equation_of(F, x_names(n));
     SCOPED_TRACE(text);
     factored r = factor_text(text);
@@ -66,7 +67,8 @@ TEST(Factor, RandomCoversKeepTheirFunctionWithNoMoreLiterals) {
     std::vector<int> var_of;
     for (int i = 0; i < node_num_fanin(r.node); ++i)
       var_of.push_back(std::stoi(node_name(node_get_fanin(r.node, i)) + 1));
-    for (unsigned m = 0; m < (1u << n); ++m) {
+    for (uint64_t p = 0; p < (n <= 8 ? (1u << n) : 4096u); ++p) {
+      uint64_t m = n <= 8 ? p : uint64_t(rng()) << 32 | rng();
       std::vector<bool> v;
       for (int k : var_of) v.push_back((m >> k) & 1);
       ASSERT_EQ(eval_ft(r.node->factored, v), cover_has(F, m)) << "point " << m;

@@ -3,6 +3,8 @@
 // enumerating every point.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,7 +44,7 @@ inline cover_text texts_of(pset_family A, int n) {
 }
 
 // Point m gives variable i the value of bit i.
-inline bool cube_has(const cube_text& c, unsigned m) {
+inline bool cube_has(const cube_text& c, uint64_t m) {
   for (size_t i = 0; i < c.size(); ++i) {
     char v = (m >> i) & 1 ? '1' : '0';
     if (c[i] != '-' && c[i] != v) return false;
@@ -50,7 +52,7 @@ inline bool cube_has(const cube_text& c, unsigned m) {
   return true;
 }
 
-inline bool cover_has(const cover_text& F, unsigned m) {
+inline bool cover_has(const cover_text& F, uint64_t m) {
   for (const cube_text& c : F)
     if (cube_has(c, m)) return true;
   return false;
@@ -80,4 +82,33 @@ inline cover_text random_cover(std::mt19937& rng, int n, int max_cubes, double p
       if (lit(rng)) c[i] = one(rng) ? '1' : '0';
   }
   return F;
+}
+
+// Cubes over at.size() variables moved to positions at of n variables, don't care elsewhere.
+inline cover_text spread(const cover_text& F, const std::vector<int>& at, int n) {
+  cover_text W;
+  for (const cube_text& c : F) {
+    W.emplace_back(n, '-');
+    for (size_t i = 0; i < at.size(); ++i) W.back()[at[i]] = c[i];
+  }
+  return W;
+}
+
+// The cubes read at positions at only.
+inline cover_text project(const cover_text& W, const std::vector<int>& at) {
+  cover_text F;
+  for (const cube_text& w : W) {
+    F.emplace_back();
+    for (int p : at) F.back() += w[p];
+  }
+  return F;
+}
+
+// No cube has a literal outside positions at.
+inline bool only_at(const cover_text& W, const std::vector<int>& at) {
+  for (const cube_text& w : W)
+    for (size_t p = 0; p < w.size(); ++p)
+      if (w[p] != '-' && std::find(at.begin(), at.end(), static_cast<int>(p)) == at.end())
+        return false;
+  return true;
 }
