@@ -42,6 +42,18 @@ class Process : public Net<typename E::SUCCESSOR, E> {
   // True for prefixes, false for merged processes.
   virtual bool is_branching_process() const = 0;
 
+  // The environment of e: in required, the events that must have occurred last for e to be
+  // enabled (events of [e] minus e that no other of them depends on, where an event marked in
+  // transparent, indexed by number minus one, is looked through to the events below it); in
+  // excluded, e unless it is a cut-off and every non-cut-off event competing with e or with a
+  // looked-through event for a condition. Both by number without repeats. The
+  // over-approximation requires every direct cause that is not looked through, without
+  // computing [e]. Merged processes answer nothing.
+  virtual void compute_event_environment(E* e, const BitArray* transparent, dyn_arr<E*>& required,
+                                         dyn_arr<E*>& excluded) const = 0;
+  virtual void compute_event_environment_overapproximation(E* e, const BitArray* transparent,
+                                                           dyn_arr<E*>& required, dyn_arr<E*>& excluded) const = 0;
+
   // "\n Unfolding statistics: |B|=.. |E|=.. |C|=.. |BE|=.. |EB|=..", passed to print once. The
   // postset places of a cut-off that have no numbered condition count as conditions and arcs.
   void print_statistics(TESKAL_print_callback print) const override {
@@ -80,5 +92,84 @@ class Process : public Net<typename E::SUCCESSOR, E> {
     }
     delete v;
     transitions.remove_at(0);
+  }
+
+  // The events of in that precede (select_max) or follow (select_min) no other event of in, by
+  // number, each once. The walks stop at events beyond the numbers of the input, which cannot
+  // lead back to it. For processes whose conditions have one producer each.
+  void select_max(const dyn_arr<E*>& in, dyn_arr<E*>& out) const { select_extreme(in, out, true); }
+  void select_min(const dyn_arr<E*>& in, dyn_arr<E*>& out) const { select_extreme(in, out, false); }
+
+  // New lists, owned by the caller, in array order: the events that are not cut-offs, and the
+  // conditions that are not post-cut-off (initial, or with a producer that is not a cut-off).
+  dyn_arr<E*>* get_non_cutoffs() const {
+    dyn_arr<E*>* out = new dyn_arr<E*>;
+    for (E* e : transitions)
+      if (!e->is_cutoff()) out->append(e);
+    return out;
+  }
+  dyn_arr<CONDITION*>* get_non_postcutoffs() const {
+    dyn_arr<CONDITION*>* out = new dyn_arr<CONDITION*>;
+    for (CONDITION* c : places)
+      if (!c->is_post_cutoff()) out->append(c);
+    return out;
+  }
+
+  // One new list per place (transition) of the original net, at the place's number minus one,
+  // holding its instances in array order; the lists in out before are deleted and the caller
+  // deletes the new ones. Post-cut-off conditions (cut-off events) are left out unless all is
+  // set; the transition lists are drawn from subset when one is given. A node without label
+  // (the virtual initial event) is an instance of nothing.
+  void find_place_instances(dyn_arr<dyn_arr<CONDITION*>*>& out, bool all) const {
+    fresh_lists(out, original_net->places.size());
+    for (CONDITION* c : places)
+      if (c->label && (all || !c->is_post_cutoff())) out[c->label->number - 1]->append(c);
+  }
+  void find_transition_instances(dyn_arr<dyn_arr<E*>*>& out, bool all, const dyn_arr<E*>* subset = nullptr) const {
+    fresh_lists(out, original_net->transitions.size());
+    for (E* e : subset ? *subset : transitions)
+      if (e->label && (all || !e->is_cutoff())) out[e->label->number - 1]->append(e);
+  }
+
+ private:
+  template <class X>
+  static void fresh_lists(dyn_arr<dyn_arr<X*>*>& out, unsigned count) {
+    for (dyn_arr<X*>* l : out) delete l;
+    out.clear();
+    out.reserve_bulk(count);
+    for (unsigned i = 0; i < count; ++i) out.append(new dyn_arr<X*>);
+  }
+
+  // Takes the inputs from the far end of the causal order inwards; an input not yet reached is
+  // extreme and everything beyond it in the walk's direction is marked.
+  static void select_extreme(const dyn_arr<E*>& in, dyn_arr<E*>& out, bool maximal) {
+    out.clear();
+    if (in.empty()) return;
+    dyn_arr<E*> sorted(in);
+    sorted.template sort<cmp_numbers<E>>();
+    const unsigned lo = sorted[0]->number, hi = sorted.last()->number;
+    BitArray marked(hi);
+    dyn_arr<E*> stack;
+    auto reach = [&](E* f) {
+      if (!f || f->number < lo || f->number > hi || marked.test(f->number - 1)) return;
+      marked.set(f->number - 1);
+      stack.append(f);
+    };
+    for (unsigned k = 0; k < sorted.size(); ++k) {
+      E* e = sorted[maximal ? sorted.size() - 1 - k : k];
+      if (marked.test(e->number - 1)) continue;
+      out.append(e);
+      reach(e);
+      while (!stack.empty()) {
+        E* x = stack.pop();
+        if (maximal) {
+          for (CONDITION* c : x->preset) reach(c->pre_event);
+        } else {
+          for (CONDITION* c : x->postset)
+            for (E* h : c->postset) reach(h);
+        }
+      }
+    }
+    out.template sort<cmp_numbers<E>>();
   }
 };
