@@ -74,15 +74,15 @@ class BranchingProcess : public Process<E, N> {
   // change while an iterator walks it.
   class lc_iterator {
    public:
-    E* current = nullptr;            // null once the walk is over
-    dyn_arr<E*> configuration;       // [current]; each extension appended by number
-    BitArray in_configuration;       // by event number minus one
-    dyn_arr<unsigned> tr_counters;   // occurrences of each transition in the configuration
-    BitArray tr_parity;              // the counters modulo 2
-    const BranchingProcess* bp;      // not owned
-    BitArray visited;                // the events that have been current
-    unsigned scan = 0;               // the events before this index have all been visited
-    smallset<E*> scratch;            // the events collected by one update_local_conf
+    E* current = nullptr;           // null once the walk is over
+    dyn_arr<E*> configuration;      // [current]; each extension appended by number
+    BitArray in_configuration;      // by event number minus one
+    dyn_arr<unsigned> tr_counters;  // occurrences of each transition in the configuration
+    BitArray tr_parity;             // the counters modulo 2
+    const BranchingProcess* bp;     // not owned
+    BitArray visited;               // the events that have been current
+    unsigned scan = 0;              // the events before this index have all been visited
+    smallset<E*> scratch;           // the events collected by one update_local_conf
 
     explicit lc_iterator(const BranchingProcess& p)
         : configuration(p.transitions.size()),
@@ -153,7 +153,9 @@ class BranchingProcess : public Process<E, N> {
   };
 
  private:
-  static bool marked(const BitArray& bits, const E* e) { return e->number && e->number - 1 < bits.size() && bits.test(e->number - 1); }
+  static bool marked(const BitArray& bits, const E* e) {
+    return e->number && e->number - 1 < bits.size() && bits.test(e->number - 1);
+  }
 
   // The walk from e over the preset conditions of e and of the looked-through events. With
   // below ([e] minus e), a direct cause is taken only when none of its conditions has a consumer

@@ -51,8 +51,8 @@ class Process : public Net<typename E::SUCCESSOR, E> {
   // computing [e]. Merged processes answer nothing.
   virtual void compute_event_environment(E* e, const BitArray* transparent, dyn_arr<E*>& required,
                                          dyn_arr<E*>& excluded) const = 0;
-  virtual void compute_event_environment_overapproximation(E* e, const BitArray* transparent,
-                                                           dyn_arr<E*>& required, dyn_arr<E*>& excluded) const = 0;
+  virtual void compute_event_environment_overapproximation(E* e, const BitArray* transparent, dyn_arr<E*>& required,
+                                                           dyn_arr<E*>& excluded) const = 0;
 
   // "\n Unfolding statistics: |B|=.. |E|=.. |C|=.. |BE|=.. |EB|=..", passed to print once. The
   // postset places of a cut-off that have no numbered condition count as conditions and arcs.
@@ -69,8 +69,8 @@ class Process : public Net<typename E::SUCCESSOR, E> {
         if (c->number) --missing;
     }
     char buf[160];
-    snprintf(buf, sizeof buf, "\n Unfolding statistics: |B|=%u |E|=%u |C|=%u |BE|=%u |EB|=%u",
-             places.size() + missing, transitions.size(), cutoffs, be, eb + missing);
+    snprintf(buf, sizeof buf, "\n Unfolding statistics: |B|=%u |E|=%u |C|=%u |BE|=%u |EB|=%u", places.size() + missing,
+             transitions.size(), cutoffs, be, eb + missing);
     print(buf);
   }
 

@@ -43,7 +43,8 @@ class prefix_builder {
   // one condition per postset place of t in postset order, unless with_postset is false (a
   // cut-off whose conditions were never created). High-level postset conditions take the colours
   // given, position by position, and the plain token where none is given.
-  E* event(TR* t, std::initializer_list<C*> pre, bool with_postset = true, std::initializer_list<PNToken*> colours = {}) {
+  E* event(TR* t, std::initializer_list<C*> pre, bool with_postset = true,
+           std::initializer_list<PNToken*> colours = {}) {
     return event(t, std::vector<C*>(pre), with_postset, std::vector<PNToken*>(colours));
   }
   E* event(TR* t, const std::vector<C*>& pre, bool with_postset = true, const std::vector<PNToken*>& colours = {}) {

@@ -4,7 +4,11 @@
 #include <iterator>
 
 prefix_oracle::prefix_oracle(plain_prefix p)
-    : p_(std::move(p)), producer_(p_.conditions.size(), 0), consumers_(p_.conditions.size()) {
+    : p_(std::move(p)),
+      producer_(p_.conditions.size(), 0),
+      consumers_(p_.conditions.size()),
+      local_(p_.events.size()),
+      known_(p_.events.size(), false) {
   for (unsigned e = 1; e < p_.events.size(); ++e) {
     for (unsigned c : p_.events[e].post) producer_[c] = e;
     for (unsigned c : p_.events[e].pre) consumers_[c].push_back(e);
@@ -19,12 +23,22 @@ event_set prefix_oracle::direct_causes(unsigned e) const {
 }
 
 event_set prefix_oracle::closure(event_set s) const {
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (unsigned e : event_set(s))
-      for (unsigned f : direct_causes(e)) grew |= s.insert(f).second;
+  std::vector<unsigned> todo(s.begin(), s.end());
+  while (!todo.empty()) {
+    unsigned e = todo.back();
+    todo.pop_back();
+    for (unsigned c : p_.events[e].pre)
+      if (producer_[c] && s.insert(producer_[c]).second) todo.push_back(producer_[c]);
   }
   return s;
+}
+
+const event_set& prefix_oracle::local_configuration(unsigned e) const {
+  if (!known_[e]) {
+    local_[e] = closure({e});
+    known_[e] = true;
+  }
+  return local_[e];
 }
 
 bool prefix_oracle::precedes(unsigned a, unsigned b) const { return a != b && local_configuration(b).count(a); }
@@ -56,8 +70,7 @@ condition_set prefix_oracle::cut(const event_set& s) const {
   condition_set out;
   for (unsigned c = 1; c < p_.conditions.size(); ++c) {
     if (producer_[c] && !s.count(producer_[c])) continue;
-    if (std::none_of(consumers_[c].begin(), consumers_[c].end(), [&](unsigned h) { return s.count(h); }))
-      out.insert(c);
+    if (std::none_of(consumers_[c].begin(), consumers_[c].end(), [&](unsigned h) { return s.count(h); })) out.insert(c);
   }
   return out;
 }
@@ -68,12 +81,15 @@ bool prefix_oracle::is_coset(const condition_set& s) const {
     if (producer_[c]) history.insert(producer_[c]);
   history = closure(history);
   if (!is_configuration(history)) return false;
-  condition_set held = cut(history);
-  return std::includes(held.begin(), held.end(), s.begin(), s.end());
+  for (unsigned c : s) {
+    if (producer_[c] && !history.count(producer_[c])) return false;
+    for (unsigned h : consumers_[c])
+      if (history.count(h)) return false;
+  }
+  return true;
 }
 
-prefix_oracle::environment prefix_oracle::excluded_for(unsigned e, const event_set& through,
-                                                       event_set required) const {
+prefix_oracle::environment prefix_oracle::excluded_for(unsigned e, const event_set& through, event_set required) const {
   environment env;
   env.required = std::move(required);
   if (!p_.events[e].cutoff) env.excluded.insert(e);

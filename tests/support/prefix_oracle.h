@@ -56,7 +56,8 @@ class prefix_oracle {
 
   // The least superset closed under the producers of preset conditions, by fixpoint.
   event_set closure(event_set s) const;
-  event_set local_configuration(unsigned e) const { return closure({e}); }
+  // [e], computed once per event.
+  const event_set& local_configuration(unsigned e) const;
   // a < b: a lies in [b] and differs from b.
   bool precedes(unsigned a, unsigned b) const;
   // Events of s that precede (follow) no other event of s.
@@ -93,4 +94,6 @@ class prefix_oracle {
   plain_prefix p_;
   std::vector<unsigned> producer_;
   std::vector<std::vector<unsigned>> consumers_;
+  mutable std::vector<event_set> local_;  // [e] once computed
+  mutable std::vector<bool> known_;
 };

@@ -1,9 +1,11 @@
 // Random prefixes of small nets for tests: events added one at a time, each an occurrence of a
 // random transition on a random co-set of conditions (found by the prefix oracle) that no event
 // of that transition uses yet, with some of them made cut-offs. Conditions produced by a cut-off
-// are never consumed. The prefix keeps the unfolder's numbering; the nodes belong to it.
+// are never consumed. For deep prefixes, random runs: one firing sequence, cheap to make. The
+// prefix keeps the unfolder's numbering; the nodes belong to it.
 #pragma once
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -11,8 +13,8 @@
 #include "support/prefix_oracle.h"
 
 struct random_prefix_options {
-  unsigned events = 20;           // events to add (fewer when the net runs out of extensions)
-  unsigned cutoff_percent = 0;    // chance that a new event becomes a cut-off
+  unsigned events = 20;             // events to add (fewer when the net runs out of extensions)
+  unsigned cutoff_percent = 0;      // chance that a new event becomes a cut-off
   unsigned no_postset_percent = 0;  // chance that a cut-off gets no postset conditions
 };
 
@@ -63,5 +65,34 @@ void grow_random_prefix(prefix_builder<P>& b, std::mt19937& rng, const random_pr
       e->correspondent.set_code(E::CorrespondingConfiguration::UNRECORDED);
     else
       e->correspondent.set_event(b.prefix.transitions[pick - 1]);
+  }
+}
+
+// Extends a prefix that so far is a single run (its unconsumed conditions are one marking) by a
+// random firing sequence of up to events steps; stops early at a deadlock.
+template <class P>
+void grow_random_run(prefix_builder<P>& b, std::mt19937& rng, unsigned events) {
+  typedef typename P::CONDITION C;
+  typedef typename P::TRANSITION TR;
+  std::vector<C*> marking;
+  for (C* c : b.prefix.places)
+    if (c->postset.empty()) marking.push_back(c);
+  for (unsigned step = 0; step < events; ++step) {
+    std::vector<std::pair<TR*, std::vector<C*>>> enabled;
+    for (TR* t : b.prefix.original_net->transitions) {
+      std::vector<C*> pre;
+      for (auto* pl : t->preset)
+        for (C* c : marking)
+          if (c->label == pl) {
+            pre.push_back(c);
+            break;
+          }
+      if (pre.size() == t->preset.size()) enabled.push_back({t, pre});
+    }
+    if (enabled.empty()) return;
+    auto& [t, pre] = enabled[rng() % enabled.size()];
+    auto* e = b.event(t, pre);
+    for (C* c : pre) marking.erase(std::find(marking.begin(), marking.end(), c));
+    marking.insert(marking.end(), e->postset.begin(), e->postset.end());
   }
 }

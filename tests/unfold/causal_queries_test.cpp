@@ -74,8 +74,8 @@ void check_against_oracle(const P& prefix, std::mt19937& rng, const std::string&
       prefix_oracle::environment over = o.event_environment_over(e->number, f);
       EXPECT_EQ(numbers(over_req), numbers(over.required)) << with_transparent;
       EXPECT_EQ(numbers(over_exc), numbers(over.excluded)) << with_transparent;
-      EXPECT_TRUE(std::includes(over.required.begin(), over.required.end(), want.required.begin(),
-                                want.required.end()));
+      EXPECT_TRUE(
+          std::includes(over.required.begin(), over.required.end(), want.required.begin(), want.required.end()));
     }
   }
   for (int round = 0; round < 12; ++round) {
@@ -184,10 +184,10 @@ TEST(CausalQueries, MaximalAndMinimalEvents) {
     std::vector<unsigned> in, max, min;
   };
   const row rows[] = {
-      {{1, 4, 6}, {6}, {1}},           // a chain
-      {{3, 5, 1}, {3, 5}, {3, 1}},     // e1 < e5, e3 beside both
+      {{1, 4, 6}, {6}, {1}},              // a chain
+      {{3, 5, 1}, {3, 5}, {3, 1}},        // e1 < e5, e3 beside both
       {{5, 2, 3}, {2, 3, 5}, {2, 3, 5}},  // pairwise concurrent or in conflict
-      {{8, 8, 4}, {8}, {4}},           // repeated
+      {{8, 8, 4}, {8}, {4}},              // repeated
       {{}, {}, {}},
   };
   for (const row& r : rows) {

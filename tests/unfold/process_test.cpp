@@ -179,12 +179,17 @@ TEST(PrefixKinds, OriginalNetsAndFileOperations) {
   // No prefix file can be read or written yet: an Error, and nothing is touched.
   temp_dir dir;
   const std::string msg = "\nError: prefix files cannot be read or written\n";
-  auto in_child = [&](auto&& op) { return run_in_child([&] { op(); return int(error_level(0)); }); };
-  for (proc_result r : {in_child([&] { ll.prefix.read_fname(dir.file("p.mci"), "mci"); }),
-                        in_child([&] { ll.prefix.write_file(stdout, "mci"); }),
-                        in_child([&] { sp.read_fname(dir.file("p.mci"), "mci"); }),
-                        in_child([&] { sp.write_file(stdout, "mci"); }),
-                        in_child([&] { hp.write_file(stdout, "mci"); })}) {
+  auto in_child = [&](auto&& op) {
+    return run_in_child([&] {
+      op();
+      return int(error_level(0));
+    });
+  };
+  for (proc_result r :
+       {in_child([&] { ll.prefix.read_fname(dir.file("p.mci"), "mci"); }),
+        in_child([&] { ll.prefix.write_file(stdout, "mci"); }),
+        in_child([&] { sp.read_fname(dir.file("p.mci"), "mci"); }), in_child([&] { sp.write_file(stdout, "mci"); }),
+        in_child([&] { hp.write_file(stdout, "mci"); })}) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, msg);
     EXPECT_EQ(r.out, "");

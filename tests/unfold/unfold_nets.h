@@ -71,15 +71,17 @@ struct net_spec {
   std::vector<tr> transitions;
 };
 
-// The choice net of choice_fixture, and a mutual exclusion of two cycles beside a third that
-// runs on its own.
+// Two safe nets: a choice between a long and a short way round, beside a concurrent step, that
+// meet in one transition; and a mutual exclusion of two cycles beside a third that runs on its
+// own.
+//   a* -> t1 -> c d    a* -> t2 -> c g    b* -> t3 -> e    d -> t5 -> g    c e g -> t4 -> a b
 inline net_spec choice_net() {
-  return {{{"a", 1}, {"b", 1}, {"c", 0}, {"d", 0}, {"e", 0}},
+  return {{{"a", 1}, {"b", 1}, {"c", 0}, {"d", 0}, {"e", 0}, {"g", 0}},
           {{"t1", {"a"}, {"c", "d"}},
-           {"t2", {"a"}, {"c"}},
+           {"t2", {"a"}, {"c", "g"}},
            {"t3", {"b"}, {"e"}},
-           {"t4", {"c", "e"}, {"a", "b"}},
-           {"t5", {"d"}, {}}}};
+           {"t4", {"c", "e", "g"}, {"a", "b"}},
+           {"t5", {"d"}, {"g"}}}};
 }
 inline net_spec mutex_net() {
   return {{{"i1", 1}, {"r", 1}, {"i2", 1}, {"c1", 0}, {"c2", 0}, {"p", 1}, {"q", 0}},
@@ -100,7 +102,9 @@ inline unsigned spec_place(const net_spec& spec, const std::string& name) {
 
 // Node makers per net kind: STG transitions are outputs of signals of their own, named
 // "O.<name>+"; high-level places hold plain tokens and their arcs carry no inscriptions.
-inline place* add_place_of(LLNet& net, const std::string& name, unsigned tokens) { return add_ll_place(net, name, tokens); }
+inline place* add_place_of(LLNet& net, const std::string& name, unsigned tokens) {
+  return add_ll_place(net, name, tokens);
+}
 inline transition* add_transition_of(LLNet& net, const std::string& name) { return add_ll_transition(net, name); }
 inline STGplace* add_place_of(STGNet& net, const std::string& name, unsigned tokens) {
   STGplace* p = new STGplace(name, net.places.size() + 1, 4, 4);
