@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/error.h"
-#include "netio/hl_net.h"
+#include "netio/hl/hl_net.h"
 #include "unfold/branching_process.h"
 #include "unfold/prefix_files.h"
 #include "unfold/prefix_nodes.h"

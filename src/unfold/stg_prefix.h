@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "netio/stg_net.h"
+#include "netio/stg/stg_net.h"
 #include "unfold/ll_prefix.h"
 
 typedef stg_condition_of<STGtransition> STGcondition;

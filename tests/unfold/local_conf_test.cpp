@@ -8,7 +8,7 @@
 
 #include <random>
 
-#include "netio/hl_net_builder.h"
+#include "netio/hl/hl_net_builder.h"
 #include "support/proc.h"
 #include "support/random_prefix.h"
 #include "support/written_text.h"

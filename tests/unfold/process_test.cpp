@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "netio/hl_net_builder.h"
-#include "netio/stg_support.h"
+#include "netio/hl/hl_net_builder.h"
+#include "netio/stg/stg_support.h"
 #include "support/proc.h"
 #include "support/random_prefix.h"
 #include "unfold/hl_prefix.h"
