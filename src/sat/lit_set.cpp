@@ -1,34 +1,37 @@
-#include <cstdio>
+#include <algorithm>
 
 #include "core/error.h"
 #include "sat/sat_messages.h"
 #include "sat/sat_types.h"
 
-bool lit_set::normalize_clause() {
-  if (empty()) return false;
-  sort();
+bool normalize_literals(literal* lits, unsigned& n) {
+  if (n == 0) return false;
+  std::sort(lits, lits + n);
   // An uninitialised literal sorts last and would hide TRUE and FALSE from the checks below.
-  if (is_uninitialized(last())) {
-    Error(uninitialized_literal_in_clause(to_str()));
-    clear();
+  if (is_uninitialized(lits[n - 1])) {
+    Error(uninitialized_literal_in_clause(lit_set(lits, n).to_str()));
+    n = 0;
     return true;
   }
-  if (last() == literal::LITERAL_TRUE) {
-    clear();
+  if (lits[n - 1] == literal::LITERAL_TRUE) {
+    n = 0;
     return true;
   }
-  remove_duplicates();
-  if (last() == literal::LITERAL_FALSE) {
-    pop();
-    if (empty()) return false;
-  }
-  if (size() < 2) return false;
-  for (unsigned i = 1; i < size(); ++i)
-    if ((*this)[i] == ~(*this)[i - 1]) {
-      clear();
+  n = unsigned(std::unique(lits, lits + n) - lits);
+  if (lits[n - 1] == literal::LITERAL_FALSE) --n;
+  for (unsigned i = 1; i < n; ++i)
+    if (lits[i] == ~lits[i - 1]) {
+      n = 0;
       return true;
     }
   return false;
+}
+
+bool lit_set::normalize_clause() {
+  unsigned n = size();
+  bool tautology = normalize_literals(data(), n);
+  truncate(n);
+  return tautology;
 }
 
 static void append_literal_text(std::string& out, literal l) {

@@ -110,5 +110,8 @@ class lit_set : public dyn_arr<literal> {
   std::string to_str() const;
 };
 
+// The fold of normalize_clause on an array: lits[0..n) is rewritten in place and n updated.
+bool normalize_literals(literal* lits, unsigned& n);
+
 // True when the literal stands for no variable: LITERAL_UNINITIALIZED or its negation.
 inline bool is_uninitialized(literal l) { return l.var() == variable::VARIABLE_UNINITIALIZED; }
