@@ -98,6 +98,9 @@ class Gate {
   void generate_SAT_raw(SAT_solver& solver, clause_group group, literal o, PHASE phase);
   // An XOR input list (two entries or more) as a balanced tree of two-input XORs tied to o.
   void xor_tree(SAT_solver& solver, clause_group group, literal o, PHASE phase) const;
+  // Whether the fresh output of a gate of this type word is kept out of branching even when the
+  // solver's restrict_branching is off (decided by the kind).
+  static bool output_is_non_branching(unsigned type_word);
   // The emission every circuit builder uses: normalise, emit, record the gate in the solver's
   // circuit when it has one (the gate is then moved there), and return the literal of the
   // function.

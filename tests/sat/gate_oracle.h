@@ -36,17 +36,17 @@ inline std::vector<literal> inputs_of(const Gate& g) {
   return in;
 }
 
-// The function of a kind over input values, straight from its definition.
-inline bool function_of(unsigned kind, const std::vector<bool>& x) {
-  unsigned ones = 0;
-  for (bool b : x) ones += b;
+// The function of a kind over n input values, straight from its definition.
+inline bool function_of(unsigned kind, const bool* x, size_t n) {
+  size_t ones = 0;
+  for (size_t i = 0; i < n; ++i) ones += x[i];
   switch (kind) {
     case Gate::GATE_CONST: return false;
     case Gate::GATE_BUFFER: return x[0];
     case Gate::GATE_XOR: return ones & 1;
-    case Gate::GATE_AND: return ones == x.size();
+    case Gate::GATE_AND: return ones == n;
     case Gate::GATE_OR: return ones > 0;
-    case Gate::GATE_SAME: return ones == 0 || ones == x.size();
+    case Gate::GATE_SAME: return ones == 0 || ones == n;
     case Gate::GATE_MAJ: return x[0] + x[1] + x[2] >= 2;
     case Gate::GATE_OR_XOR: return (x[0] || x[1]) != x[2];
     case Gate::GATE_ITE: return x[0] ? x[2] : x[1];
@@ -58,14 +58,20 @@ inline bool function_of(unsigned kind, const std::vector<bool>& x) {
   return false;
 }
 
+inline bool eval(unsigned type, const literal* in, size_t n, unsigned long assignment) {
+  bool x[64];
+  for (size_t i = 0; i < n && i < 64; ++i) x[i] = value(in[i], assignment);
+  return function_of(type >> 3, x, n);
+}
+
 inline bool eval(unsigned type, const std::vector<literal>& in, unsigned long assignment) {
-  std::vector<bool> x;
-  for (literal l : in) x.push_back(value(l, assignment));
-  return function_of(type >> 3, x);
+  return eval(type, in.data(), in.size(), assignment);
 }
 
 inline bool eval(const Gate& g, unsigned long assignment) {
-  return eval(g.type, inputs_of(g), assignment);
+  if (g.arity_code() == Gate::ARITY_LIST) return eval(g.type, g.list, unsigned(g.in1), assignment);
+  const literal x[4] = {g.in1, g.in2, g.in3, g.in4};
+  return eval(g.type, x, g.arity_code() < 4 ? g.arity_code() : 4, assignment);
 }
 
 inline std::string describe(unsigned type, const std::vector<literal>& in) {
