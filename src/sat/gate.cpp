@@ -49,6 +49,8 @@ literal Gate::input(unsigned i) const {
   }
 }
 
+void sort_long_literals(literal* x, unsigned n) { std::sort(x, x + n); }
+
 static literal* new_list(const literal* x, unsigned n) {
   literal* l = static_cast<literal*>(dyn_realloc(nullptr, sizeof(literal) * (size_t(n) + 1)));
   memcpy(static_cast<void*>(l), x, sizeof(literal) * n);
@@ -147,7 +149,7 @@ bool Gate::make_same(literal* x, unsigned n) {
   // With a constant among them, all inputs equal that constant: AND, or NOR.
   if (has_true) return make_and(x, m);
   if (has_false) return !make_or(x, m);
-  std::sort(x, x + m);
+  sort_literals(x, m);
   m = unsigned(std::unique(x, x + m) - x);
   if (has_complementary_neighbours(x, m)) return set_const(false);
   if (m <= 1) return set_const(true);
