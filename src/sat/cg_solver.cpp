@@ -113,7 +113,6 @@ int CGSolver::solve(const lit_set& units) {
 }
 
 void CGSolver::simplify(int rounds) {
-  model.clear();
   if (known_unsat) return;
   if (sat.simplify(rounds) == 20) known_unsat = true;
 }

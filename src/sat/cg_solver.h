@@ -25,7 +25,6 @@ class CGSolver {
 
   variable new_variable();
   unsigned num_vars() const { return unsigned(flags.size()); }
-  bool is_selector(variable v) const { return flags[v] & SELECTOR; }
 
   // The caller's freeze flag; a variable also stays frozen in CaDiCaL while it is a live
   // selector or held by hold_frozen.
@@ -45,7 +44,8 @@ class CGSolver {
   // Solves under the unit literals and the live groups: 1 satisfiable, 0 unsatisfiable, 4 when
   // CaDiCaL gave up. A model is copied at once; otherwise every value reads as unassigned.
   int solve(const lit_set& units);
-  // CaDiCaL's preprocessing rounds (0: root-level propagation only) under no assumptions.
+  // CaDiCaL's preprocessing rounds (0: root-level propagation only) under no assumptions; the
+  // copied model stays.
   void simplify(int rounds);
   // 1 true, 0 false, -1 unassigned (no model, or a variable created after the last solve).
   int value(variable v) const { return v < model.size() ? model[v] : -1; }
