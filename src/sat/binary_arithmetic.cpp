@@ -83,8 +83,10 @@ void BinaryArithmeticFactory::add_SortCounter(SAT_solver& solver, lit_set& u, cl
   lit_set bits(significant_bits(n)), terms;
   for (unsigned d = 1; d <= n && d != 0; d <<= 1) {
     terms.clear();
-    for (uint64_t e = d - 1; e < n; e += 2 * uint64_t(d))
-      terms.append(e + d >= n ? u[unsigned(e)] : emit_gate(solver, g, G::GATE_AND, {u[unsigned(e)], ~u[unsigned(e + d)]}, phase));
+    for (uint64_t e = d - 1; e < n; e += 2 * uint64_t(d)) {
+      const literal above = u[unsigned(e)];
+      terms.append(e + d >= n ? above : emit_gate(solver, g, G::GATE_AND, {above, ~u[unsigned(e + d)]}, phase));
+    }
     bits.append(emit_gate(solver, g, G::GATE_OR, terms.data(), terms.size(), phase));
   }
   u = std::move(bits);
@@ -156,7 +158,8 @@ literal BinaryArithmeticFactory::add_gate_LT(SAT_solver& solver, const lit_set& 
   // From the least significant bit up: y's bit above x's decides for, below against, equal bits
   // keep what the lower bits said.
   literal lt = F;
-  for (unsigned i = 0; i < m; ++i) lt = Gate(Gate::type_word(G::GATE_MAJ_NEG, 3), lt, entry(x, i), entry(y, i)).emit(solver, g, phase);
+  for (unsigned i = 0; i < m; ++i)
+    lt = Gate(Gate::type_word(G::GATE_MAJ_NEG, 3), lt, entry(x, i), entry(y, i)).emit(solver, g, phase);
   return lt;
 }
 
