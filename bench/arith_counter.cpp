@@ -30,7 +30,8 @@ size measure(const ArithmeticFactory& f, unsigned n, Gate::PHASE phase) {
   const int clauses0 = solver.backend->num_clauses(), variables0 = solver.backend->num_variables();
   auto start = std::chrono::steady_clock::now();
   f.add_Counter(solver, x, g, phase);
-  size s{solver.backend->num_clauses() - clauses0, solver.backend->num_variables() - variables0, seconds_since(start), 0};
+  size s{solver.backend->num_clauses() - clauses0, solver.backend->num_variables() - variables0,
+         seconds_since(start), 0};
   // The counter bounded, and the formula solved once, as a cardinality constraint would be.
   f.add_LEn(solver, x, n / 3, g);
   start = std::chrono::steady_clock::now();
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
     // little above 1 over these ranges).
     if (last_n > first_n)
       printf("from n = %u: clauses %s between %.3f and %.3f; clauses grow as n^%.2f\n", first_n,
-             r.unary ? "per n log^2 n" : "per n", low, high, std::log(last / first) / std::log(double(last_n) / first_n));
+             r.unary ? "per n log^2 n" : "per n", low, high,
+             std::log(last / first) / std::log(double(last_n) / first_n));
     printf("\n");
   }
   return 0;
