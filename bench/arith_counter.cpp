@@ -30,8 +30,8 @@ size measure(const ArithmeticFactory& f, unsigned n, Gate::PHASE phase) {
   const int clauses0 = solver.backend->num_clauses(), variables0 = solver.backend->num_variables();
   auto start = std::chrono::steady_clock::now();
   f.add_Counter(solver, x, g, phase);
-  size s{solver.backend->num_clauses() - clauses0, solver.backend->num_variables() - variables0,
-         seconds_since(start), 0};
+  size s{solver.backend->num_clauses() - clauses0, solver.backend->num_variables() - variables0, seconds_since(start),
+         0};
   // The counter bounded, and the formula solved once, as a cardinality constraint would be.
   f.add_LEn(solver, x, n / 3, g);
   start = std::chrono::steady_clock::now();
@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
       if (n > largest) break;
       size s = measure(*r.f, n, r.phase);
       const double l = std::log2(double(n)), scale = r.unary ? n * l * l : double(n), ratio = s.clauses / scale;
-      printf("%8u %10d %10d %12.3f %10.3f %9.3f %9.3f\n", n, s.clauses, s.variables, ratio,
-             double(s.variables) / n, s.built, s.solved);
+      printf("%8u %10d %10d %12.3f %10.3f %9.3f %9.3f\n", n, s.clauses, s.variables, ratio, double(s.variables) / n,
+             s.built, s.solved);
       if (n < 100) continue;
       low = std::fmin(low, ratio);
       high = std::fmax(high, ratio);

@@ -129,8 +129,8 @@ void UnaryArithmeticFactory::add_2pwr(SAT_solver&, const lit_set& x, uint32_t a,
   out = std::move(power);
 }
 
-void UnaryArithmeticFactory::add_Sum(SAT_solver& solver, const dyn_arr<lit_set*>& numbers, clause_group g,
-                                     lit_set& out, Gate::PHASE phase) const {
+void UnaryArithmeticFactory::add_Sum(SAT_solver& solver, const dyn_arr<lit_set*>& numbers, clause_group g, lit_set& out,
+                                     Gate::PHASE phase) const {
   out.clear();
   if (numbers.empty()) return;
   // Huffman-like: the two shortest numbers are merged first, so that long merges are few.

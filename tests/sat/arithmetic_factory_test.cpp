@@ -133,19 +133,21 @@ TEST(ArithmeticFactory, ConstantsAndValuesOfAssignments) {
       EXPECT_EQ(rig.number(e, *c, 0), int64_t(k)) << encoding_name(e);
       EXPECT_EQ(f.to_number(rig.solver, *c), k) << encoding_name(e);
     }
-    // Values read back from a solved sum, for several fixed inputs.
-    for (uint64_t a = 0; a < 4; ++a)
-      for (uint64_t b = 0; b < 4; ++b) {
-        number_rig rig;
-        lit_set x = rig.input(3), y = rig.input(3), out;
-        f.add_Adder(rig.solver, x, y, rig.group, out, BOTH);
-        std::unique_ptr<lit_set> ca(f.to_lit_set(a)), cb(f.to_lit_set(b));
-        ArithmeticFactory::add_EQ(rig.solver, x, *ca, rig.group);
-        ArithmeticFactory::add_EQ(rig.solver, y, *cb, rig.group);
-        ASSERT_TRUE(rig.solver.solve(true, true));
-        EXPECT_EQ(f.to_number(rig.solver, x), a) << encoding_name(e);
-        EXPECT_EQ(f.to_number(rig.solver, out), a + b) << encoding_name(e);
-      }
+    // Values read back from a solved sum, for several fixed inputs, on both back ends (the adder
+    // cells give the clause-group back end extra clauses).
+    for (unsigned kind : {0u, 1u})
+      for (uint64_t a = 0; a < 4; ++a)
+        for (uint64_t b = 0; b < 4; ++b) {
+          number_rig rig(kind);
+          lit_set x = rig.input(3), y = rig.input(3), out;
+          f.add_Adder(rig.solver, x, y, rig.group, out, BOTH);
+          std::unique_ptr<lit_set> ca(f.to_lit_set(a)), cb(f.to_lit_set(b));
+          ArithmeticFactory::add_EQ(rig.solver, x, *ca, rig.group);
+          ArithmeticFactory::add_EQ(rig.solver, y, *cb, rig.group);
+          ASSERT_TRUE(rig.solver.solve(true, true));
+          EXPECT_EQ(f.to_number(rig.solver, x), a) << encoding_name(e);
+          EXPECT_EQ(f.to_number(rig.solver, out), a + b) << encoding_name(e);
+        }
   }
 }
 
@@ -170,17 +172,18 @@ TEST(ArithmeticFactory, ComparisonsWithConstants) {
           number_rig rig;
           lit_set x = rig.input(spec);
           (f.*r.op)(rig.solver, x, k, rig.group);
-          expect_constraint(rig, e, {&x}, [&](const values& v) { return r.pred(v[0]); }, where + " " + r.name);
+          expect_constraint(
+              rig, e, {&x}, [&](const values& v) { return r.pred(v[0]); }, where + " " + r.name);
         }
         for (Gate::PHASE p : phases) {
           number_rig rig;
           lit_set x = rig.input(spec);
           literal eq = f.add_gate_EQn(rig.solver, x, k, rig.group, p);
           literal le = f.add_gate_LEn(rig.solver, x, k, rig.group, p);
-          expect_gate(rig, e, eq, {&x}, [k](const values& v) { return v[0] == k; }, p,
-                      where + " gate_EQn " + phase_name(p));
-          expect_gate(rig, e, le, {&x}, [k](const values& v) { return v[0] <= k; }, p,
-                      where + " gate_LEn " + phase_name(p));
+          expect_gate(
+              rig, e, eq, {&x}, [k](const values& v) { return v[0] == k; }, p, where + " gate_EQn " + phase_name(p));
+          expect_gate(
+              rig, e, le, {&x}, [k](const values& v) { return v[0] <= k; }, p, where + " gate_LEn " + phase_name(p));
         }
       }
     }
@@ -204,34 +207,37 @@ TEST(ArithmeticFactory, ComparisonsOfTwoNumbers) {
         number_rig rig;
         lit_set x = rig.input(sx), y = rig.input(sy);
         f.add_LE(rig.solver, x, y, rig.group);
-        expect_constraint(rig, e, {&x, &y}, [](const values& v) { return v[0] <= v[1]; }, where + " LE");
+        expect_constraint(
+            rig, e, {&x, &y}, [](const values& v) { return v[0] <= v[1]; }, where + " LE");
       }
       {
         number_rig rig;
         lit_set x = rig.input(sx), y = rig.input(sy);
         f.add_LT(rig.solver, x, y, rig.group);
-        expect_constraint(rig, e, {&x, &y}, [](const values& v) { return v[0] < v[1]; }, where + " LT");
+        expect_constraint(
+            rig, e, {&x, &y}, [](const values& v) { return v[0] < v[1]; }, where + " LT");
       }
       for (Gate::PHASE p : phases) {
         number_rig rig;
         lit_set x = rig.input(sx), y = rig.input(sy);
         literal lt = f.add_gate_LT(rig.solver, x, y, rig.group, p);
-        expect_gate(rig, e, lt, {&x, &y}, [](const values& v) { return v[0] < v[1]; }, p,
-                    where + " gate_LT " + phase_name(p));
+        expect_gate(
+            rig, e, lt, {&x, &y}, [](const values& v) { return v[0] < v[1]; }, p, where + " gate_LT " + phase_name(p));
       }
       {
         number_rig rig;
         lit_set x = rig.input(sx), y = rig.input(sy);
         ArithmeticFactory::add_EQ(rig.solver, x, y, rig.group);
-        expect_constraint(rig, e, {&x, &y}, [](const values& v) { return v[0] == v[1]; }, where + " EQ");
+        expect_constraint(
+            rig, e, {&x, &y}, [](const values& v) { return v[0] == v[1]; }, where + " EQ");
       }
       {
         number_rig rig;
         lit_set x = rig.input(sx), y = rig.input(sy);
         std::unique_ptr<lit_set> m(f.add_max2(rig.solver, x, y, rig.group));
         EXPECT_EQ(m->size(), std::max(sx.size(), sy.size())) << where;
-        expect_number(rig, e, *m, {&x, &y}, [](const values& v) { return std::max(v[0], v[1]); }, BOTH,
-                      where + " max2");
+        expect_number(
+            rig, e, *m, {&x, &y}, [](const values& v) { return std::max(v[0], v[1]); }, BOTH, where + " max2");
       }
     }
   }
@@ -245,14 +251,13 @@ TEST(ArithmeticFactory, SumsOfTwoNumbers) {
       for (const std::string& sy : s) {
         if (sx.size() + sy.size() > 8) continue;
         for (Gate::PHASE p : phases) {
-          const std::string where =
-              std::string(encoding_name(e)) + " (" + sx + ", " + sy + ") " + phase_name(p);
+          const std::string where = std::string(encoding_name(e)) + " (" + sx + ", " + sy + ") " + phase_name(p);
           number_rig rig;
           lit_set x = rig.input(sx), y = rig.input(sy), out;
           f.add_Adder(rig.solver, x, y, rig.group, out, p);
           // The binary adder is fully encoded whatever the phase.
-          expect_number(rig, e, out, {&x, &y}, [](const values& v) { return v[0] + v[1]; }, e == BINARY ? BOTH : p,
-                        where);
+          expect_number(
+              rig, e, out, {&x, &y}, [](const values& v) { return v[0] + v[1]; }, e == BINARY ? BOTH : p, where);
         }
       }
   }
@@ -282,13 +287,14 @@ TEST(ArithmeticFactory, SumsOfManyNumbers) {
         lit_set out;
         out.append(literal::LITERAL_TRUE);  // emptied by the sum
         f.add_Sum(rig.solver, ptrs, rig.group, out, p);
-        expect_number(rig, e, out, ins,
-                      [](const values& v) {
-                        uint64_t s = 0;
-                        for (uint64_t x : v) s += x;
-                        return s;
-                      },
-                      e == BINARY ? BOTH : p, where);
+        expect_number(
+            rig, e, out, ins,
+            [](const values& v) {
+              uint64_t s = 0;
+              for (uint64_t x : v) s += x;
+              return s;
+            },
+            e == BINARY ? BOTH : p, where);
       }
   }
 }
@@ -301,14 +307,15 @@ TEST(ArithmeticFactory, ConstantMultiplesAndLinearForms) {
         number_rig rig;
         lit_set x = rig.input(spec), out;
         f.add_ConstMult(rig.solver, k, x, rig.group, out);
-        expect_number(rig, e, out, {&x}, [k](const values& v) { return k * v[0]; }, BOTH,
-                      std::string(encoding_name(e)) + " " + std::to_string(k) + " * " + spec);
+        expect_number(
+            rig, e, out, {&x}, [k](const values& v) { return k * v[0]; }, BOTH,
+            std::string(encoding_name(e)) + " " + std::to_string(k) + " * " + spec);
       }
     struct form {
       std::vector<uint64_t> coefficients;
       std::vector<std::string> numbers;
     };
-    const form forms[] = {{{2, 3}, {"xxx", "xx"}}, {{0, 1}, {"xx", "xx"}}, {{5}, {"xx"}},
+    const form forms[] = {{{2, 3}, {"xxx", "xx"}},       {{0, 1}, {"xx", "xx"}}, {{5}, {"xx"}},
                           {{1, 1, 1}, {"x", "xx", "x"}}, {{3, 6}, {"x1", "xx"}}, {{}, {}}};
     for (const form& fm : forms)
       for (Gate::PHASE p : phases) {
@@ -330,13 +337,14 @@ TEST(ArithmeticFactory, ConstantMultiplesAndLinearForms) {
         }
         lit_set out;
         f.add_Linear(rig.solver, coefficients, ptrs, rig.group, out, p);
-        expect_number(rig, e, out, ins,
-                      [&](const values& v) {
-                        uint64_t s = 0;
-                        for (unsigned i = 0; i < v.size(); ++i) s += fm.coefficients[i] * v[i];
-                        return s;
-                      },
-                      e == BINARY ? BOTH : p, where);
+        expect_number(
+            rig, e, out, ins,
+            [&](const values& v) {
+              uint64_t s = 0;
+              for (unsigned i = 0; i < v.size(); ++i) s += fm.coefficients[i] * v[i];
+              return s;
+            },
+            e == BINARY ? BOTH : p, where);
       }
   }
 }
@@ -353,8 +361,8 @@ TEST(ArithmeticFactory, PowersOfTwo) {
         number_rig rig;
         lit_set x = rig.input(w), out;
         f.add_2pwr(rig.solver, x, a, rig.group, out);
-        const std::string where = std::string(encoding_name(e)) + " 2^x, a " + std::to_string(a) + ", width " +
-                                  std::to_string(w);
+        const std::string where =
+            std::string(encoding_name(e)) + " 2^x, a " + std::to_string(a) + ", width " + std::to_string(w);
         if (e == BINARY) {
           EXPECT_EQ(out.size(), a + 1) << where;
           auto seen = rig.outcomes(out);
@@ -366,8 +374,9 @@ TEST(ArithmeticFactory, PowersOfTwo) {
             EXPECT_EQ(seen[key], std::set<uint64_t>{v <= a ? uint64_t(1) << v : 0}) << where << ": x " << v;
           }
         } else {
-          expect_number(rig, e, out, {&x}, [a](const values& v) { return uint64_t(1) << std::min<uint64_t>(v[0], a); },
-                        BOTH, where);
+          expect_number(
+              rig, e, out, {&x}, [a](const values& v) { return uint64_t(1) << std::min<uint64_t>(v[0], a); }, BOTH,
+              where);
         }
       }
   }
@@ -375,9 +384,9 @@ TEST(ArithmeticFactory, PowersOfTwo) {
 
 TEST(ArithmeticFactory, CountersExactInBothPhasesAndBoundsInOne) {
   // Multisets of literals over up to six variables: repeats, complements and constants.
-  const std::vector<std::string> sets = {"",     "a",     "ab",    "abc",  "aab",    "aA",     "aAb",   "abcT",
-                                         "FabT", "aaaB",  "AbcAb", "abcab", "TTaF",  "aAbBc",  "ccc",   "abcABC",
-                                         "abcdef", "abcdeF", "aBcdefA", "TabcdefF"};
+  const std::vector<std::string> sets = {"",     "a",      "ab",     "abc",    "aab",     "aA",      "aAb",
+                                         "abcT", "FabT",   "aaaB",   "AbcAb",  "abcab",   "TTaF",    "aAbBc",
+                                         "ccc",  "abcABC", "abcdef", "abcdeF", "aBcdefA", "TabcdefF"};
   for (number_encoding e : encodings) {
     const ArithmeticFactory& f = factory_of(e);
     for (const std::string& s : sets)
@@ -397,13 +406,14 @@ TEST(ArithmeticFactory, CountersExactInBothPhasesAndBoundsInOne) {
         for (literal l : set) singles.push_back(lit_set(&l, 1));
         for (const lit_set& one : singles) ins.push_back(&one);
         f.add_Counter(rig.solver, set, rig.group, p);
-        expect_number(rig, e, set, ins,
-                      [](const values& v) {
-                        uint64_t n = 0;
-                        for (uint64_t x : v) n += x;
-                        return n;
-                      },
-                      e == BINARY ? BOTH : p, std::string(encoding_name(e)) + " " + phase_name(p) + " count " + s);
+        expect_number(
+            rig, e, set, ins,
+            [](const values& v) {
+              uint64_t n = 0;
+              for (uint64_t x : v) n += x;
+              return n;
+            },
+            e == BINARY ? BOTH : p, std::string(encoding_name(e)) + " " + phase_name(p) + " count " + s);
       }
   }
 }

@@ -111,7 +111,7 @@ TEST(CounterLEn, FoldingCases) {
     std::initializer_list<const char*> clauses;
   };
   const row rows[] = {
-      {"abc", 2, {"ABC"}}, {"aAb", 2, {}}, {"abc", 3, {}}, {"abc", 7, {}}, {"abc", 0, {"A", "B", "C"}},
+      {"abc", 2, {"ABC"}},   {"aAb", 2, {}},     {"abc", 3, {}},    {"abc", 7, {}}, {"abc", 0, {"A", "B", "C"}},
       {"aTF", 0, {"A", ""}}, {"Tab", 2, {"AB"}}, {"ab", 1, {"AB"}}, {"", 0, {}},
   };
   for (number_encoding e : {BINARY, UNARY})

@@ -1,12 +1,11 @@
 // Maximum and equality of numbers: the maximum of many numbers in both factories against brute
 // force, the shape of its comparison tree, and the clauses of the equality.
-#include "sat/arithmetic_factory.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "number_oracle.h"
+#include "sat/arithmetic_factory.h"
 #include "sat/boolean_circuit.h"
 
 namespace {
@@ -71,8 +70,9 @@ TEST(Equality, ClausesPositionByPosition) {
     number_rig rig;
     lit_set x = rig.input(3), y = rig.input(2);
     ArithmeticFactory::add_EQ(rig.solver, x, y, rig.group);
-    EXPECT_EQ(rig.clause_set(), (clauses{sorted({~x[0], y[0]}), sorted({x[0], ~y[0]}), sorted({~x[1], y[1]}),
-                                         sorted({x[1], ~y[1]}), {~x[2]}}));
+    EXPECT_EQ(
+        rig.clause_set(),
+        (clauses{sorted({~x[0], y[0]}), sorted({x[0], ~y[0]}), sorted({~x[1], y[1]}), sorted({x[1], ~y[1]}), {~x[2]}}));
   }
   {
     number_rig rig;

@@ -104,8 +104,8 @@ struct number_rig {
       uint64_t c = 0;
       for (unsigned j = 0; j < watched.size(); ++j) {
         literal l = watched[j];
-        const bool v = l.is_const() ? l == literal::LITERAL_TRUE
-                                    : ((model >> position.at(uint32_t(l.var()))) & 1) != l.sign();
+        const bool v =
+            l.is_const() ? l == literal::LITERAL_TRUE : ((model >> position.at(uint32_t(l.var()))) & 1) != l.sign();
         if (v) c |= uint64_t(1) << j;
       }
       out[model & input_mask].insert(c);

@@ -29,12 +29,18 @@ TEST(UnaryArithmetic, ComparisonClausesWithConstants) {
     const char* clauses;  // per clause: the signs over x0 x1 x2 ('+', '-', '.' absent), blank-separated
   };
   const row rows[] = {
-      {&ArithmeticFactory::add_EQn, 3, "+.. .+. ..+"}, {&ArithmeticFactory::add_EQn, 4, "E"},
-      {&ArithmeticFactory::add_EQn, 1, "+.. .-. ..-"}, {&ArithmeticFactory::add_NEn, 0, "+.."},
-      {&ArithmeticFactory::add_NEn, 2, ".-+"},         {&ArithmeticFactory::add_NEn, 3, "..-"},
-      {&ArithmeticFactory::add_NEn, 4, ""},            {&ArithmeticFactory::add_GTn, 1, "+.. .+."},
-      {&ArithmeticFactory::add_GTn, 3, "E"},           {&ArithmeticFactory::add_LEn, 1, ".-. ..-"},
-      {&ArithmeticFactory::add_LEn, 3, ""},            {&ArithmeticFactory::add_LEn, uint64_t(1) << 33, ""},
+      {&ArithmeticFactory::add_EQn, 3, "+.. .+. ..+"},
+      {&ArithmeticFactory::add_EQn, 4, "E"},
+      {&ArithmeticFactory::add_EQn, 1, "+.. .-. ..-"},
+      {&ArithmeticFactory::add_NEn, 0, "+.."},
+      {&ArithmeticFactory::add_NEn, 2, ".-+"},
+      {&ArithmeticFactory::add_NEn, 3, "..-"},
+      {&ArithmeticFactory::add_NEn, 4, ""},
+      {&ArithmeticFactory::add_GTn, 1, "+.. .+."},
+      {&ArithmeticFactory::add_GTn, 3, "E"},
+      {&ArithmeticFactory::add_LEn, 1, ".-. ..-"},
+      {&ArithmeticFactory::add_LEn, 3, ""},
+      {&ArithmeticFactory::add_LEn, uint64_t(1) << 33, ""},
   };
   for (const row& r : rows) {
     number_rig rig;
