@@ -27,7 +27,9 @@ class Concurrency_Relation {
   std::atomic<BitArray*>* rows;   // capacity entries, null until made; owned with the rows
 
   Concurrency_Relation(const P& prefix, unsigned capacity_)
-      : events(prefix.transitions), conditions(prefix.places), capacity(capacity_),
+      : events(prefix.transitions),
+        conditions(prefix.places),
+        capacity(capacity_),
         rows(new std::atomic<BitArray*>[capacity_]) {
     for (unsigned k = 0; k < capacity; ++k) rows[k].store(nullptr, std::memory_order_relaxed);
   }

@@ -20,14 +20,14 @@ namespace {
 
 // Philosophers who take the left fork first, and a choice between a step and its two halves.
 net_spec philosophers_net() {
-  return {{{"think0", 1}, {"think1", 1}, {"fork0", 1}, {"fork1", 1}, {"left0", 0}, {"left1", 0},
-           {"eat0", 0}, {"eat1", 0}},
-          {{"takeleft0", {"think0", "fork0"}, {"left0"}},
-           {"takeright0", {"left0", "fork1"}, {"eat0"}},
-           {"put0", {"eat0"}, {"think0", "fork0", "fork1"}},
-           {"takeleft1", {"think1", "fork1"}, {"left1"}},
-           {"takeright1", {"left1", "fork0"}, {"eat1"}},
-           {"put1", {"eat1"}, {"think1", "fork0", "fork1"}}}};
+  return {
+      {{"think0", 1}, {"think1", 1}, {"fork0", 1}, {"fork1", 1}, {"left0", 0}, {"left1", 0}, {"eat0", 0}, {"eat1", 0}},
+      {{"takeleft0", {"think0", "fork0"}, {"left0"}},
+       {"takeright0", {"left0", "fork1"}, {"eat0"}},
+       {"put0", {"eat0"}, {"think0", "fork0", "fork1"}},
+       {"takeleft1", {"think1", "fork1"}, {"left1"}},
+       {"takeright1", {"left1", "fork0"}, {"eat1"}},
+       {"put1", {"eat1"}, {"think1", "fork0", "fork1"}}}};
 }
 net_spec halves_net() {
   return {{{"a", 1}, {"b", 1}, {"x", 0}, {"y", 0}, {"z", 0}},

@@ -22,7 +22,9 @@ event* cut_off(unsigned key) {
   return e;
 }
 
-std::vector<event*> items(const dyn_arr<event*>* b) { return b ? std::vector<event*>(b->begin(), b->end()) : std::vector<event*>{}; }
+std::vector<event*> items(const dyn_arr<event*>* b) {
+  return b ? std::vector<event*>(b->begin(), b->end()) : std::vector<event*>{};
+}
 
 }  // namespace
 

@@ -370,15 +370,16 @@ TEST(FinalState, UnsafeConfigurationsEndTheProcessWithATrace) {
   {
     // Two added events each put a token on p.
     spec_fixture<ll_prefix> f(spec);
-    auto *e0 = f.b.event(f.net->transitions[0], {f.prefix.places[0]});
-    auto *e1 = f.b.event(f.net->transitions[1], {f.b.post(e0, "a")});
-    auto *e2 = f.b.event(f.net->transitions[2], {f.prefix.places[1]});
-    auto *e4 = f.b.event(f.net->transitions[4], {f.b.post(e2, "b2")});
+    auto* e0 = f.b.event(f.net->transitions[0], {f.prefix.places[0]});
+    auto* e1 = f.b.event(f.net->transitions[1], {f.b.post(e0, "a")});
+    auto* e2 = f.b.event(f.net->transitions[2], {f.prefix.places[1]});
+    auto* e4 = f.b.event(f.net->transitions[4], {f.b.post(e2, "b2")});
     TLocal_conf<ll_prefix> lc(&f.prefix, 3);
     for (auto* e : {e4, e1}) lc.append(e);
     lc.downclose();
     Final_State_LL_safe<ll_prefix> fs(&f.prefix);
-    expect_unsafety(*f.net, [&] { fs.compute(lc); }, "safe", "p", "t0,t2,t1,t4");
+    expect_unsafety(
+        *f.net, [&] { fs.compute(lc); }, "safe", "p", "t0,t2,t1,t4");
 
     // A possible extension produces the second token: its local configuration is unsafe.
     event ext(0, f.net->transitions[3]);
@@ -394,15 +395,16 @@ TEST(FinalState, UnsafeConfigurationsEndTheProcessWithATrace) {
   }
   {
     spec_fixture<STGPrefix> f(spec);
-    auto *e0 = f.b.event(f.net->transitions[0], {f.prefix.places[0]});
-    auto *e1 = f.b.event(f.net->transitions[1], {f.b.post(e0, "a")});
-    auto *e2 = f.b.event(f.net->transitions[2], {f.prefix.places[1]});
-    auto *e4 = f.b.event(f.net->transitions[4], {f.b.post(e2, "b2")});
+    auto* e0 = f.b.event(f.net->transitions[0], {f.prefix.places[0]});
+    auto* e1 = f.b.event(f.net->transitions[1], {f.b.post(e0, "a")});
+    auto* e2 = f.b.event(f.net->transitions[2], {f.prefix.places[1]});
+    auto* e4 = f.b.event(f.net->transitions[4], {f.b.post(e2, "b2")});
     TLocal_conf<STGPrefix> lc(&f.prefix, 3);
     for (auto* e : {e1, e4}) lc.append(e);
     lc.downclose();
     Final_State_STG_safe<STGPrefix> fs(&f.prefix);
-    expect_unsafety(*f.net, [&] { fs.compute(lc); }, "safe", "p", "O.t0+,O.t2+,O.t1+,O.t4+");
+    expect_unsafety(
+        *f.net, [&] { fs.compute(lc); }, "safe", "p", "O.t0+,O.t2+,O.t1+,O.t4+");
   }
   {
     HLNet net;
@@ -423,6 +425,7 @@ TEST(FinalState, UnsafeConfigurationsEndTheProcessWithATrace) {
     ext.preset.append(cb);
     for (auto* e : {e1, &ext}) lc.append(e);
     lc.downclose();
-    expect_unsafety(net, [&] { fs.compute(lc); }, "strictly safe", "p", "t1,t2");
+    expect_unsafety(
+        net, [&] { fs.compute(lc); }, "strictly safe", "p", "t1,t2");
   }
 }
