@@ -208,3 +208,29 @@ TEST(AdequateOrders, TotalOrdersReportConfigurationsTheyCannotTellApart) {
     EXPECT_EQ(u.compare_configurations(v), 0);
   }
 }
+
+TEST(AdequateOrders, FoataLevelWithFewerEventsIsSmaller) {
+  // The orders read only labels, presets and producers, so a hand-made occurrence net will do:
+  // A then B in a chain, and A beside B. Equal Parikh vectors; the chain's first Foata level has
+  // fewer events.
+  ll_fixture f;
+  place *x = f.p("x"), *y = f.p("y");
+  transition* A = f.t("A", {x}, {y});
+  transition* B = f.t("B", {y}, {x});
+  event* a1 = f.b.event(A, {f.b.initial(x)});
+  event* b1 = f.b.event(B, {f.b.post(a1, "y")});
+  event* a2 = f.b.event(A, {f.b.initial(x)});
+  event* b2 = f.b.event(B, {f.b.initial(y)});
+  for (unsigned code : {2u, 3u}) {
+    TLocal_conf<ll_prefix> chain(&f.prefix, code), beside(&f.prefix, code);
+    chain.append(b1);
+    beside.append(a2);
+    beside.append(b2);
+    chain.downclose();
+    beside.downclose();
+    EXPECT_EQ(chain.compare_configurations(beside), code == 3 ? -1 : 0);
+    EXPECT_EQ(beside.compare_configurations(chain), code == 3 ? 1 : 0);
+    EXPECT_EQ(chain.ERV + beside.ERV, code == 3 ? 2u : 0u);
+    EXPECT_EQ(chain.SetIncl + chain.McM + chain.SL + chain.SAT, 0u);
+  }
+}
