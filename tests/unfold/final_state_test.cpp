@@ -357,55 +357,51 @@ void expect_unsafety(const N& net, const std::function<void()>& compute, const s
   EXPECT_EQ((*m)[k], 2u);
 }
 
+// x* -> t0 -> a;  a -> t1 -> p c;  b* -> t2 -> b2;  b2 c -> t3 -> p;  b2 -> t4 -> p
+const net_spec two_ways_to_p{{{"x", 1}, {"a", 0}, {"b", 1}, {"b2", 0}, {"c", 0}, {"p", 0}},
+                             {{"t0", {"x"}, {"a"}},
+                              {"t1", {"a"}, {"p", "c"}},
+                              {"t2", {"b"}, {"b2"}},
+                              {"t3", {"b2", "c"}, {"p"}},
+                              {"t4", {"b2"}, {"p"}}}};
+
+// Two added events each put a token on p; then a possible extension produces the second token
+// (its local configuration is unsafe). prefix_ is the kind's transition-name prefix.
+template <class P, class FS>
+void expect_low_level_unsafety(const std::string& prefix_, const std::string& suffix) {
+  spec_fixture<P> f(two_ways_to_p);
+  auto* e0 = f.b.event(f.net->transitions[0], {f.prefix.places[0]});
+  auto* e1 = f.b.event(f.net->transitions[1], {f.b.post(e0, "a")});
+  auto* e2 = f.b.event(f.net->transitions[2], {f.prefix.places[1]});
+  auto* e4 = f.b.event(f.net->transitions[4], {f.b.post(e2, "b2")});
+  TLocal_conf<P> lc(&f.prefix, 3);
+  for (auto* e : {e4, e1}) lc.append(e);
+  lc.downclose();
+  FS fs(&f.prefix);
+  auto trace = [&](std::initializer_list<const char*> names) {
+    std::string t;
+    for (const char* n : names) t += (t.empty() ? "" : ",") + prefix_ + n + suffix;
+    return t;
+  };
+  expect_unsafety(
+      *f.net, [&] { fs.compute(lc); }, "safe", "p", trace({"t0", "t2", "t1", "t4"}));
+  typename P::EVENT ext(0, f.net->transitions[3]);
+  ext.preset.append(f.b.post(e2, "b2"));
+  ext.preset.append(f.b.post(e1, "c"));
+  expect_unsafety(
+      *f.net,
+      [&] {
+        lc.compute(&ext);
+        fs.compute(lc);
+      },
+      "safe", "p", trace({"t0", "t2", "t1", "t3"}));
+}
+
 }  // namespace
 
 TEST(FinalState, UnsafeConfigurationsEndTheProcessWithATrace) {
-  // x* -> t0 -> a;  a -> t1 -> p c;  b* -> t2 -> b2;  b2 c -> t3 -> p;  b2 -> t4 -> p
-  const net_spec spec{{{"x", 1}, {"a", 0}, {"b", 1}, {"b2", 0}, {"c", 0}, {"p", 0}},
-                      {{"t0", {"x"}, {"a"}},
-                       {"t1", {"a"}, {"p", "c"}},
-                       {"t2", {"b"}, {"b2"}},
-                       {"t3", {"b2", "c"}, {"p"}},
-                       {"t4", {"b2"}, {"p"}}}};
-  {
-    // Two added events each put a token on p.
-    spec_fixture<ll_prefix> f(spec);
-    auto* e0 = f.b.event(f.net->transitions[0], {f.prefix.places[0]});
-    auto* e1 = f.b.event(f.net->transitions[1], {f.b.post(e0, "a")});
-    auto* e2 = f.b.event(f.net->transitions[2], {f.prefix.places[1]});
-    auto* e4 = f.b.event(f.net->transitions[4], {f.b.post(e2, "b2")});
-    TLocal_conf<ll_prefix> lc(&f.prefix, 3);
-    for (auto* e : {e4, e1}) lc.append(e);
-    lc.downclose();
-    Final_State_LL_safe<ll_prefix> fs(&f.prefix);
-    expect_unsafety(
-        *f.net, [&] { fs.compute(lc); }, "safe", "p", "t0,t2,t1,t4");
-
-    // A possible extension produces the second token: its local configuration is unsafe.
-    event ext(0, f.net->transitions[3]);
-    ext.preset.append(f.b.post(e2, "b2"));
-    ext.preset.append(f.b.post(e1, "c"));
-    expect_unsafety(
-        *f.net,
-        [&] {
-          lc.compute(&ext);
-          fs.compute(lc);
-        },
-        "safe", "p", "t0,t2,t1,t3");
-  }
-  {
-    spec_fixture<STGPrefix> f(spec);
-    auto* e0 = f.b.event(f.net->transitions[0], {f.prefix.places[0]});
-    auto* e1 = f.b.event(f.net->transitions[1], {f.b.post(e0, "a")});
-    auto* e2 = f.b.event(f.net->transitions[2], {f.prefix.places[1]});
-    auto* e4 = f.b.event(f.net->transitions[4], {f.b.post(e2, "b2")});
-    TLocal_conf<STGPrefix> lc(&f.prefix, 3);
-    for (auto* e : {e1, e4}) lc.append(e);
-    lc.downclose();
-    Final_State_STG_safe<STGPrefix> fs(&f.prefix);
-    expect_unsafety(
-        *f.net, [&] { fs.compute(lc); }, "safe", "p", "O.t0+,O.t2+,O.t1+,O.t4+");
-  }
+  expect_low_level_unsafety<ll_prefix, Final_State_LL_safe<ll_prefix>>("", "");
+  expect_low_level_unsafety<STGPrefix, Final_State_STG_safe<STGPrefix>>("O.", "+");
   {
     HLNet net;
     HLplace *a = add_hl_place(net, "a"), *b = add_hl_place(net, "b"), *p = add_hl_place(net, "p");
