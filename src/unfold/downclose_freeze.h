@@ -88,95 +88,72 @@ class downclose_freeze {
   // carried to its end and the search chooses free conditions only: a node in conflict with, or
   // after, something frozen has its whole future frozen, so a free condition has no such node in
   // its past.
-  void handle_ev_dep() {
-    const int16_t s = level;
-    while (!ev_stack.empty()) {
-      E* f = ev_stack.pop();
-      int16_t& fm = mark(f);
-      if (fm > 0) continue;
-      fm = s;
-      for (C* c : f->preset) {
-        int16_t& cm = mark(c);
-        if (cm >= 1) continue;
-        cm = s;
-        --free_counts[place_of(c)];
-        for (E* g : c->postset) {
-          if (g == f) continue;
-          int16_t& gm = mark(g);
-          if (gm < 0) continue;
-          gm = int16_t(-s);
-          cond_stack.append(g->postset);
-        }
-        if (c->pre_event) ev_stack.append(c->pre_event);
-      }
-    }
-    handle_cond_conf();
-  }
-
+  void handle_ev_dep() { walk_past<true>(); }
   // Freezes every condition on the condition stack and its causal future as conflicting.
-  void handle_cond_conf() {
-    const int16_t s = level;
-    while (!cond_stack.empty()) {
-      C* c = cond_stack.pop();
-      int16_t& cm = mark(c);
-      if (cm < 0) continue;
-      cm = int16_t(-s);
-      --free_counts[place_of(c)];
-      for (E* g : c->postset) {
-        int16_t& gm = mark(g);
-        if (gm) continue;
-        gm = int16_t(-s);
-        cond_stack.append(g->postset);
-      }
-    }
-  }
+  void handle_cond_conf() { walk_future<true>(); }
 
   // Undoes at the current level what handle_ev_dep1 of e did. Marks of other levels stay.
   void clear_ev_dep1(E* e) {
-    const int16_t s = level;
     ev_stack.append(e);
+    walk_past<false>();
+  }
+  // Undoes at the current level the freezing of the conditions on the condition stack and of
+  // their futures.
+  void clear_cond_conf() { walk_future<false>(); }
+
+ private:
+  // How a walk at level s treats a node's mark. Freezing takes a node of the past unless its mark
+  // is positive, giving it +s; a node of a future unless its mark is negative, or, for a consumer
+  // of a condition of that future, unless it is not free, giving it -s. Clearing takes exactly
+  // the marks of level s of that kind back to 0.
+  enum walk_rule { PAST, FUTURE, CONSUMER };
+  template <bool FREEZE, walk_rule R>
+  bool take(int16_t& m) {
+    const int16_t s = level, to = R == PAST ? s : int16_t(-s);
+    if constexpr (FREEZE) {
+      if (R == PAST ? m > 0 : R == FUTURE ? m < 0 : m != 0) return false;
+      m = to;
+    } else {
+      if (m != to) return false;
+      m = 0;
+    }
+    return true;
+  }
+  template <bool FREEZE>
+  void count(const C* c) {
+    unsigned& n = free_counts[place_of(c)];
+    n = FREEZE ? n - 1 : n + 1;
+  }
+
+  // The pasts of the events on the event stack; each condition of a past takes the other
+  // consumers of it into the future walk, with everything after them.
+  template <bool FREEZE>
+  void walk_past() {
     while (!ev_stack.empty()) {
       E* f = ev_stack.pop();
-      int16_t& fm = mark(f);
-      if (fm != s) continue;
-      fm = 0;
+      if (!take<FREEZE, PAST>(mark(f))) continue;
       for (C* c : f->preset) {
-        int16_t& cm = mark(c);
-        if (cm != s) continue;
-        cm = 0;
-        ++free_counts[place_of(c)];
-        for (E* g : c->postset) {
-          int16_t& gm = mark(g);
-          if (gm != -s) continue;
-          gm = 0;
-          cond_stack.append(g->postset);
-        }
+        if (!take<FREEZE, PAST>(mark(c))) continue;
+        count<FREEZE>(c);
+        for (E* g : c->postset)
+          if (g != f && take<FREEZE, FUTURE>(mark(g))) cond_stack.append(g->postset);
         if (c->pre_event) ev_stack.append(c->pre_event);
       }
     }
-    clear_cond_conf();
+    walk_future<FREEZE>();
   }
-
-  // Undoes at the current level the freezing of the conditions on the condition stack and of
-  // their futures.
-  void clear_cond_conf() {
-    const int16_t s = level;
+  // The conditions on the condition stack and their futures.
+  template <bool FREEZE>
+  void walk_future() {
     while (!cond_stack.empty()) {
       C* c = cond_stack.pop();
-      int16_t& cm = mark(c);
-      if (cm != -s) continue;
-      cm = 0;
-      ++free_counts[place_of(c)];
-      for (E* g : c->postset) {
-        int16_t& gm = mark(g);
-        if (gm != -s) continue;
-        gm = 0;
-        cond_stack.append(g->postset);
-      }
+      if (!take<FREEZE, FUTURE>(mark(c))) continue;
+      count<FREEZE>(c);
+      for (E* g : c->postset)
+        if (take<FREEZE, CONSUMER>(mark(g))) cond_stack.append(g->postset);
     }
   }
 
- private:
   static unsigned place_of(const C* c) { return c->label->number - 1; }
   int16_t& mark(const E* e) { return ev_marks[e->number - 1]; }
   int16_t& mark(const C* c) { return cond_marks[c->number - 1]; }
