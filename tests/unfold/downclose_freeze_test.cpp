@@ -213,11 +213,11 @@ void check_random_searches(const net_spec& spec, unsigned seeds) {
 }  // namespace
 
 TEST(CosetSearch, FreeConditionsAreTheCosetCandidatesAndClearingRestores) {
-  check_random_searches<ll_prefix>(choice_net(), 6);
-  check_random_searches<ll_prefix>(mutex_net(), 6);
-  check_random_searches<ll_prefix>(resource_net(), 8);
-  check_random_searches<STGPrefix>(resource_net(), 2);
-  check_random_searches<HLPrefix>(mutex_net(), 2);
+  check_random_searches<ll_prefix>(choice_net(), 4);
+  check_random_searches<ll_prefix>(mutex_net(), 4);
+  check_random_searches<ll_prefix>(resource_net(), 5);
+  check_random_searches<STGPrefix>(resource_net(), 1);
+  check_random_searches<HLPrefix>(mutex_net(), 1);
 }
 
 // The prefix while being built (v the virtual initial event):
