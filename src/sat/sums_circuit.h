@@ -13,7 +13,7 @@
 #include "sat/gate.h"
 #include "sat/sat_solver.h"
 #include "sat/sat_types.h"
-#include "unfold/set_tree_build.h"
+#include "core/set_tree_build.h"
 
 // Declared sums by their canonical inputs: ascending, no repeats, no constants.
 struct sum_key_hash {
