@@ -97,12 +97,12 @@ bool bdd_manager::eval(BDD f, const std::vector<int>& inputs) {
 }
 
 std::vector<unsigned> bdd_manager::support(BDD f) {
+  // From the nodes rather than bdd_support, whose buffer BuDDy loses when variables are added.
   std::vector<unsigned> vars;
-  BDD s = bdd_addref(checked(bdd_support(f)));
-  for (BDD c = s; !is_const(c); c = then_child(c)) vars.push_back(index(c));
-  bdd_delref(s);
-  // The support cube runs down the order, which need not be the order of the indices.
+  for (BDD v : nodes(f))
+    if (!is_const(v)) vars.push_back(index(v));
   std::sort(vars.begin(), vars.end());
+  vars.erase(std::unique(vars.begin(), vars.end()), vars.end());
   return vars;
 }
 
