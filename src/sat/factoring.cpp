@@ -1,29 +1,45 @@
 #include "sat/factoring.h"
 
 #include <memory>
+#include <set>
 
 #include "core/error.h"
 #include "sat/cover_bdd.h"
 
 namespace {
 
-std::string unreadable_equation(const std::string& eqn) {
-  return "cannot factor the equation \"" + eqn + "\": a variable name is not a plain name";
+std::string not_a_plain_name(const std::string& name) {
+  return "cannot factor over the variable name \"" + name + "\": names must be distinct runs of characters other than blanks and \"=;+|*&!'()\", and not 0 or 1";
+}
+
+// A name of the equation text: what the reader takes for one name, and not a constant.
+bool plain_name(const std::string& name) {
+  return !name.empty() && name != "0" && name != "1" && name.find_first_of(" \t\n\r=;+|*&!'()") == std::string::npos;
+}
+
+// The names of the cover's variables can be read back as those variables; reports the first
+// one that cannot.
+bool names_readable(const Cover& cover, const std::vector<std::string>* names) {
+  if (!names) return true;
+  std::set<std::string> seen;
+  for (unsigned i = 0; i < cover.num_vars(); ++i)
+    if (!plain_name((*names)[i]) || !seen.insert((*names)[i]).second) {
+      Error(not_a_plain_name((*names)[i]));
+      return false;
+    }
+  return true;
 }
 
 struct network_deleter {
   void operator()(network_t* n) const { network_free(n); }
 };
 
-// Reads the cover's equation and factors its node; null, after the Error, when it cannot.
+// Reads the cover's equation and factors its node; null, after the Error, when the names do not
+// make an equation.
 std::unique_ptr<network_t, network_deleter> factored_network(const Cover& cover,
                                                              const std::vector<std::string>* names) {
-  const std::string eqn = cover_equation(cover, names);
-  std::unique_ptr<network_t, network_deleter> network(read_eqn_string(eqn.c_str()));
-  if (!network || !find_internal_node(network.get())) {
-    Error(unreadable_equation(eqn));
-    return nullptr;
-  }
+  if (!names_readable(cover, names)) return nullptr;
+  std::unique_ptr<network_t, network_deleter> network(read_eqn_string(cover_equation(cover, names).c_str()));
   factor_good(find_internal_node(network.get()));
   return network;
 }

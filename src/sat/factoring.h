@@ -21,7 +21,9 @@ node_t* find_internal_node(network_t* network);
 // The literals of a good algebraic factorisation of the cover.
 int alg_factor_num_lits(const Cover& cover);
 // The factored form of the cover, of its complement when negate is set, over the names (x0, x1,
-// ... without a table). Empty, with an Error, when the names make no readable equation.
+// ... without a table). Empty, with an Error, when a name of a variable is not a plain name of
+// the equation text (a run of characters other than blanks and "=;+|*&!'()", not 0 or 1) or
+// is repeated.
 std::string alg_factor(const Cover& cover, const std::vector<std::string>* names, bool negate);
 // alg_factor_num_lits of the minimised cover of f over f's support.
 int factorised_num_lits(bdd_manager& m, BDD f);
