@@ -6,19 +6,15 @@
 #include <map>
 #include <random>
 #include <set>
+#include <type_traits>
 
+#include "mp_dump.h"
 #include "mp_test_nets.h"
 #include "support/mp_invariants.h"
 #include "support/mp_oracle.h"
 #include "support/prefix_oracle.h"
-#include "support/written_text.h"
 
 namespace {
-
-template <class MP>
-std::string mp_text(const MP& mp) {
-  return written_text([&](FILE* f) { mp.writeMP(f); });
-}
 
 template <class P>
 auto convert(const P& prefix) {
