@@ -199,9 +199,11 @@ TEST(MergedProcessDrawing, CycleThroughACutoffFormsNoCluster) {
     std::string text = drawing(dir, mp, keep);
     EXPECT_EQ(text.find("subgraph") == std::string::npos, cutoff);
     EXPECT_EQ(text.find("\n\te2 [label=\"\", fontcolor=black, peripheries=2];") != std::string::npos, cutoff);
-    EXPECT_EQ(text.find("{rank = same; e2 r") == std::string::npos, true);  // a cut-off, or in the cluster
+    EXPECT_EQ(text.find("{rank = same; e2 r"), std::string::npos);  // a cut-off, or in the cluster
     EXPECT_NE(text.find("\n\te2 -> { c3 }"), std::string::npos);
-    if (!cutoff) EXPECT_NE(text.find("\n\n\tsubgraph cluster2 {\n\t\tcolor=\"0.000000,0.4,0.8\"; "), std::string::npos);
+    if (!cutoff) {
+      EXPECT_NE(text.find("\n\n\tsubgraph cluster2 {\n\t\tcolor=\"0.000000,0.4,0.8\"; "), std::string::npos);
+    }
   }
 }
 
