@@ -9,20 +9,9 @@
 #include "net/mp_order.h"
 #include "support/mp_builder.h"
 #include "support/mp_invariants.h"
+#include "two_place_mp.h"
 
 namespace {
-
-// A net of two places and two transitions (t1: p1 -> p2, t2: p2 -> p1) and an empty merged
-// process over it.
-struct small_mp {
-  LLNet net;
-  place* p1 = add_ll_place(net, "p1", 1);
-  place* p2 = add_ll_place(net, "p2");
-  transition* t1 = add_ll_transition(net, "t1", {p1}, {p2});
-  transition* t2 = add_ll_transition(net, "t2", {p2}, {p1});
-  ll_merged_process mp{&net};
-  mp_builder<ll_merged_process> b{mp};
-};
 
 dot_options flags(bool place_names, bool place_numbers, bool condition_numbers, bool transition_numbers = false,
                   bool event_numbers = false) {
@@ -109,7 +98,7 @@ TEST(MergedProcessModel, DotLabelsPeripheriesAndColours) {
 }
 
 TEST(MergedProcessModel, EventsReserveRoomForTheirTransitionsArcs) {
-  small_mp s;
+  two_place_mp s;
   place* p3 = add_ll_place(s.net, "p3");
   transition* join = add_ll_transition(s.net, "join", {s.p1, s.p2, p3}, {s.p1});
   LL_MPevent e(1, join), none(2, nullptr);
@@ -122,7 +111,7 @@ TEST(MergedProcessModel, EventsReserveRoomForTheirTransitionsArcs) {
 }
 
 TEST(MergedProcessModel, PostCutoffAndImplicitConditions) {
-  small_mp s;
+  two_place_mp s;
   LL_MPcondition* initial = s.b.cond(s.p1, 1, 1);
   LL_MPcondition* mid = s.b.cond(s.p2);
   LL_MPcondition* back = s.b.cond(s.p1, 2);
@@ -145,7 +134,7 @@ TEST(MergedProcessModel, PostCutoffAndImplicitConditions) {
 }
 
 TEST(MergedProcessModel, OrdersOfNodes) {
-  small_mp s;
+  two_place_mp s;
   place* p3 = add_ll_place(s.net, "p3");
   transition* t3 = add_ll_transition(s.net, "t3", {s.p1}, {});
   LL_MPcondition* c1 = s.b.cond(s.p1, 1, 1);
@@ -178,7 +167,7 @@ TEST(MergedProcessModel, OrdersOfNodes) {
 }
 
 TEST(MergedProcessModel, AnswersAsAProcess) {
-  small_mp s;
+  two_place_mp s;
   LL_MPcondition* initial = s.b.cond(s.p1, 1, 1);
   LL_MPcondition* mid = s.b.cond(s.p2);
   LL_MPcondition* back = s.b.cond(s.p1, 2);

@@ -4,32 +4,23 @@
 
 #include <functional>
 
-#include "mproc/merged_process.h"
-#include "net/ll_net_builder.h"
-#include "support/mp_builder.h"
+#include "two_place_mp.h"
 #include "support/mp_invariants.h"
 #include "support/mp_oracle.h"
 
 namespace {
 
-// p (marked) -t-> q -u-> p, and its merged process: c1 = p^1, c2 = p^2, c3 = q^1, e1 = t, e2 = u.
-struct ring_mp {
-  LLNet net;
-  place* p = add_ll_place(net, "p", 1);
-  place* q = add_ll_place(net, "q");
-  transition* t = add_ll_transition(net, "t", {p}, {q});
-  transition* u = add_ll_transition(net, "u", {q}, {p});
-  ll_merged_process mp{&net};
-  mp_builder<ll_merged_process> b{mp};
+// The merged process of the cycle: c1 = p1^1, c2 = p1^2, c3 = p2^1, e1 = t1, e2 = t2 (a cut-off).
+struct ring_mp : two_place_mp {
   LL_MPcondition *c1, *c2, *c3;
   LL_MPevent *e1, *e2;
 
   ring_mp() {
-    c1 = b.cond(p, 1, 1);
-    c2 = b.cond(p, 2);
-    c3 = b.cond(q, 1);
-    e1 = b.event(t, {c1}, {c3});
-    e2 = b.event(u, {c3}, {c2}, true);
+    c1 = b.cond(p1, 1, 1);
+    c2 = b.cond(p1, 2);
+    c3 = b.cond(p2, 1);
+    e1 = b.event(t1, {c1}, {c3});
+    e2 = b.event(t2, {c3}, {c2}, true);
   }
 };
 
@@ -62,7 +53,7 @@ TEST(MergedProcessOracles, CheckerFindsEveryKindOfFault) {
       {"no tokens on the marked place", [](ring_mp& r) { r.c1->tokens = 0; }},
       {"a gap", [](ring_mp& r) { r.c2->depth = 3; }},
       {"a repeated place and depth", [](ring_mp& r) { r.c2->depth = 1; }},
-      {"a preset of other places", [](ring_mp& r) { r.e1->label = r.u; }},
+      {"a preset of other places", [](ring_mp& r) { r.e1->label = r.t2; }},
       {"a postset missing from an event that is no cut-off",
        [](ring_mp& r) {
          r.e1->postset.clear();
@@ -70,10 +61,10 @@ TEST(MergedProcessOracles, CheckerFindsEveryKindOfFault) {
        }},
       {"a wrong depth where a place is given back",
        [](ring_mp& r) {
-         transition* keep = add_ll_transition(r.net, "keep", {r.p}, {r.p});
-         r.b.event(keep, {r.c1}, {r.b.cond(r.p, 3)});
+         transition* keep = add_ll_transition(r.net, "keep", {r.p1}, {r.p1});
+         r.b.event(keep, {r.c1}, {r.b.cond(r.p1, 3)});
        }},
-      {"two equal events", [](ring_mp& r) { r.b.event(r.t, {r.c1}, {r.c3}); }},
+      {"two equal events", [](ring_mp& r) { r.b.event(r.t1, {r.c1}, {r.c3}); }},
       {"no original net", [](ring_mp& r) { r.mp.original_net = nullptr; }},
   };
   for (auto& c : cases) {
