@@ -353,3 +353,75 @@ TEST(Inclusion, PairsOfNestedConfigurations) {
 }
 
 }  // namespace
+
+namespace {
+
+// p* -> t1 -> q and p* -> t2 -> q: q is marked after {e1} and after {e2}, through a real OR gate.
+struct two_producers_fixture : ll_fixture {
+  place *pp, *q;
+  condition* cp;
+  dyn_arr<condition*> qs;
+  two_producers_fixture() : ll_fixture(false) {
+    pp = p("p", 1);
+    q = p("q");
+    transition *t1 = t("t1", {pp}, {q}), *t2 = t("t2", {pp}, {q});
+    cp = b.initial(pp);
+    qs.append(b.event(t1, {cp})->postset[0]);
+    qs.append(b.event(t2, {cp})->postset[0]);
+  }
+};
+
+// The configurations that satisfy the formula with clause group g, enumerated in g.
+std::set<event_set> configurations_in(ll_problem& p, clause_group g) {
+  p.solutions.delete_solutions();
+  p.solutions.all_solutions = 100;
+  lit_set projection;
+  p.get_projection_literals(projection);
+  p.solver->solve_all(projection, g, &ll_problem::process_solution_stat, &p, 100);
+  std::vector<event_set> found = solution_sets(p);
+  return std::set<event_set>(found.begin(), found.end());
+}
+
+// A derived literal defined in a temporary clause group loses its clauses with the group; the
+// problem's deletion makes the groups forget it, so that the next request defines it again.
+TEST(TemporaryGroups, DefinitionsGoWithTheirClauseGroup) {
+  two_producers_fixture f;
+  ll_problem problem(&f.prefix, problem_options());
+  problem.generate(PERSISTENT);
+  problem.backup_ec_groups();
+  ev_cond_group& g = *problem.groups[0];
+  clause_group t1 = problem.solver->allocate_clause_group();
+  literal marked = problem.generate_place_constraints(f.q, f.qs, g, t1);
+  ASSERT_FALSE(marked.is_const());
+  problem.solver->add_clause(marked, t1);
+  EXPECT_EQ(configurations_in(problem, t1), (std::set<event_set>{{1}, {2}}));
+  problem.delete_clause_group(t1);
+  EXPECT_EQ(g.peek_lit(ev_cond_group::PLACE_LITS, f.q->number - 1), U);
+  problem.rollback_ec_groups();  // the backup holds nothing of t1 either
+  clause_group t2 = problem.solver->allocate_clause_group();
+  literal again = problem.generate_place_constraints(f.q, f.qs, g, t2);
+  EXPECT_NE(again, marked);
+  problem.solver->add_clause(~again, t2);
+  EXPECT_EQ(configurations_in(problem, t2), (std::set<event_set>{{}}));
+}
+
+// A definition in the persistent group over a literal defined in a temporary one rests on that
+// group as well.
+TEST(TemporaryGroups, DefinitionsOverTemporaryLiteralsGoToo) {
+  two_producers_fixture f;
+  ll_problem problem(&f.prefix, problem_options());
+  problem.generate(PERSISTENT);
+  ev_cond_group& g = *problem.groups[0];
+  clause_group t = problem.solver->allocate_clause_group();
+  literal free_p = problem.generate_cond_constraints(f.cp, g, t);
+  dyn_arr<condition*> on_p(&f.cp, 1);
+  EXPECT_EQ(problem.generate_place_constraints(f.pp, on_p, g, PERSISTENT), free_p);
+  EXPECT_EQ(g.definition_groups(ev_cond_group::PLACE_LITS, f.pp->number - 1), std::vector<clause_group>{t});
+  clause_group fresh = problem.reallocate_clause_group(t);
+  EXPECT_EQ(g.peek_lit(ev_cond_group::COND_LITS, f.cp->number - 1), U);
+  EXPECT_EQ(g.peek_lit(ev_cond_group::PLACE_LITS, f.pp->number - 1), U);
+  problem.solver->add_clause(problem.generate_place_constraints(f.pp, on_p, g, fresh), fresh);
+  EXPECT_EQ(configurations_in(problem, fresh), (std::set<event_set>{{}}));
+}
+
+}  // namespace
