@@ -11,8 +11,8 @@ void ecg_definition::add(clause_group g) {
   if (std::find(groups_.begin(), groups_.end(), g) == groups_.end()) groups_.push_back(g);
 }
 
-ev_cond_group::ev_cond_group(const std::string& nm, SAT_solver& s, unsigned ne, unsigned nc, unsigned np,
-                             unsigned nt, unsigned ns, bool nb)
+ev_cond_group::ev_cond_group(const std::string& nm, SAT_solver& s, unsigned ne, unsigned nc, unsigned np, unsigned nt,
+                             unsigned ns, bool nb)
     : name(nm),
       solver(&s),
       num_events(ne),
@@ -24,12 +24,12 @@ ev_cond_group::ev_cond_group(const std::string& nm, SAT_solver& s, unsigned ne, 
 
 namespace {
 // The arrays and their backups by index, in declaration order.
-lit_set ev_cond_group::* const live_arrays[ev_cond_group::NUM_ARRAYS] = {
-    &ev_cond_group::ev_lits,         &ev_cond_group::ev_enabled_lits, &ev_cond_group::cond_plus_lits,
-    &ev_cond_group::cond_lits,       &ev_cond_group::place_lits,      &ev_cond_group::tr_enabled_lits,
-    &ev_cond_group::sig_code_lits,   &ev_cond_group::sig_enabled_lits, &ev_cond_group::sig_next_lits};
-lit_set ev_cond_group::* const backup_arrays[ev_cond_group::NUM_ARRAYS] = {
-    &ev_cond_group::ev_lits_backup,       &ev_cond_group::ev_enabled_lits_backup,
+lit_set ev_cond_group::*const live_arrays[ev_cond_group::NUM_ARRAYS] = {
+    &ev_cond_group::ev_lits,       &ev_cond_group::ev_enabled_lits,  &ev_cond_group::cond_plus_lits,
+    &ev_cond_group::cond_lits,     &ev_cond_group::place_lits,       &ev_cond_group::tr_enabled_lits,
+    &ev_cond_group::sig_code_lits, &ev_cond_group::sig_enabled_lits, &ev_cond_group::sig_next_lits};
+lit_set ev_cond_group::*const backup_arrays[ev_cond_group::NUM_ARRAYS] = {
+    &ev_cond_group::ev_lits_backup,        &ev_cond_group::ev_enabled_lits_backup,
     &ev_cond_group::cond_plus_lits_backup, &ev_cond_group::cond_lits_backup,
     &ev_cond_group::place_lits_backup,     &ev_cond_group::tr_enabled_lits_backup,
     &ev_cond_group::sig_code_lits_backup,  &ev_cond_group::sig_enabled_lits_backup,
@@ -84,7 +84,9 @@ literal ev_cond_group::get_lit(unsigned k, unsigned i) {
   return l;
 }
 
-void ev_cond_group::set_lit(unsigned k, unsigned i, literal l) { set_lit(k, i, l, ecg_definition(clause_group::CLAUSE_GROUP_PERSISTENT)); }
+void ev_cond_group::set_lit(unsigned k, unsigned i, literal l) {
+  set_lit(k, i, l, ecg_definition(clause_group::CLAUSE_GROUP_PERSISTENT));
+}
 
 void ev_cond_group::set_lit(unsigned k, unsigned i, literal l, const ecg_definition& def) {
   if (!reach(k, i)) return;

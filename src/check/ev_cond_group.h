@@ -32,15 +32,15 @@ class ev_cond_group {
  public:
   // The arrays by index, in declaration order.
   enum : unsigned {
-    EV_LITS = 0,          // per event: it belongs to the configuration
-    EV_ENABLED_LITS,      // per event: enabled after the configuration
-    COND_PLUS_LITS,       // per condition: produced (or initial)
-    COND_LITS,            // per condition: marked after the configuration
-    PLACE_LITS,           // per place of the original net: marked
-    TR_ENABLED_LITS,      // per transition of the original net: enabled
-    SIG_CODE_LITS,        // per signal: its value in the code
-    SIG_ENABLED_LITS,     // per signal: enabled
-    SIG_NEXT_LITS,        // per signal: its next-state value
+    EV_LITS = 0,       // per event: it belongs to the configuration
+    EV_ENABLED_LITS,   // per event: enabled after the configuration
+    COND_PLUS_LITS,    // per condition: produced (or initial)
+    COND_LITS,         // per condition: marked after the configuration
+    PLACE_LITS,        // per place of the original net: marked
+    TR_ENABLED_LITS,   // per transition of the original net: enabled
+    SIG_CODE_LITS,     // per signal: its value in the code
+    SIG_ENABLED_LITS,  // per signal: enabled
+    SIG_NEXT_LITS,     // per signal: its next-state value
     NUM_ARRAYS
   };
 

@@ -38,7 +38,7 @@ class mc_problem_templ : public mc_problem_abstract {
   typedef typename P::TRANSITION T;
 
   dyn_arr<ev_cond_group*> groups;  // owned; group 0 is the configuration generate constrains
-  P* prefix;                        // not owned
+  P* prefix;                       // not owned
   std::unique_ptr<SAT_solver> solver;
   solution_list solutions;  // the problem deletes the solutions it holds
   mc_opt options;
@@ -142,8 +142,11 @@ class mc_problem_templ : public mc_problem_abstract {
   void neighbours(E* e, bool through_preset, bool to_producers, dyn_arr<E*>& out);
   // Emits the gate over the inputs in cg, both phases, and stores its output at entry i of
   // array k with what it rests on.
-  literal define(ev_cond_group& g, unsigned k, unsigned i, unsigned kind, const lit_set& inputs,
-                 ecg_definition& def, clause_group cg);
+  literal define(ev_cond_group& g, unsigned k, unsigned i, unsigned kind, const lit_set& inputs, ecg_definition& def,
+                 clause_group cg);
+  // The gate of kind over the marked-condition literals of the conditions, stored likewise.
+  literal define_over_marked(ev_cond_group& g, unsigned k, unsigned i, unsigned kind, const dyn_arr<C*>& conditions,
+                             clause_group cg);
 };
 
 #include "check/mc_problem_causality.h"
@@ -152,4 +155,6 @@ class mc_problem_templ : public mc_problem_abstract {
 #include "check/mc_problem_marking.h"
 #include "check/mc_problem_results.h"
 #include "check/mc_problem_solving.h"
+
+// Last: the instances compiled in the library, declared once every member is defined.
 #include "check/mc_problem_instances.h"

@@ -13,7 +13,7 @@ void mc_problem_templ<P>::add_event_group(ev_cond_group& g, clause_group cg) {
 
 template <class P>
 void mc_problem_templ<P>::generate_inclusion_constraints_symmetric(ev_cond_group& a, ev_cond_group& b,
-                                                                  clause_group cg) {
+                                                                   clause_group cg) {
   for (E* e : prefix->transitions) {
     if (e->is_cutoff()) continue;
     literal in_b = b.get_lit(ev_cond_group::EV_LITS, e->number - 1);

@@ -51,32 +51,30 @@ literal mc_problem_templ<P>::generate_cond_constraints(C* c, ev_cond_group& g, c
 }
 
 template <class P>
-literal mc_problem_templ<P>::generate_place_constraints(pro_node* p, const dyn_arr<C*>& conditions, ev_cond_group& g,
-                                                       clause_group cg) {
-  const unsigned i = p->number - 1;
-  literal l = g.peek_lit(ev_cond_group::PLACE_LITS, i);
-  if (l != literal::LITERAL_UNINITIALIZED) return l;
+literal mc_problem_templ<P>::define_over_marked(ev_cond_group& g, unsigned k, unsigned i, unsigned kind,
+                                                const dyn_arr<C*>& conditions, clause_group cg) {
   lit_set inputs;
   ecg_definition def(cg);
   for (C* c : conditions) {
     inputs.append(generate_cond_constraints(c, g, cg));
     def.add(g.definition_groups(ev_cond_group::COND_LITS, c->number - 1));
   }
-  return define(g, ev_cond_group::PLACE_LITS, i, Gate::GATE_OR, inputs, def, cg);
+  return define(g, k, i, kind, inputs, def, cg);
+}
+
+template <class P>
+literal mc_problem_templ<P>::generate_place_constraints(pro_node* p, const dyn_arr<C*>& conditions, ev_cond_group& g,
+                                                        clause_group cg) {
+  literal l = g.peek_lit(ev_cond_group::PLACE_LITS, p->number - 1);
+  if (l != literal::LITERAL_UNINITIALIZED) return l;
+  return define_over_marked(g, ev_cond_group::PLACE_LITS, p->number - 1, Gate::GATE_OR, conditions, cg);
 }
 
 template <class P>
 literal mc_problem_templ<P>::generate_event_enabledness_constraints(E* e, ev_cond_group& g, clause_group cg) {
-  const unsigned i = e->number - 1;
-  literal l = g.peek_lit(ev_cond_group::EV_ENABLED_LITS, i);
+  literal l = g.peek_lit(ev_cond_group::EV_ENABLED_LITS, e->number - 1);
   if (l != literal::LITERAL_UNINITIALIZED) return l;
-  lit_set inputs;
-  ecg_definition def(cg);
-  for (C* c : e->preset) {
-    inputs.append(generate_cond_constraints(c, g, cg));
-    def.add(g.definition_groups(ev_cond_group::COND_LITS, c->number - 1));
-  }
-  return define(g, ev_cond_group::EV_ENABLED_LITS, i, Gate::GATE_AND, inputs, def, cg);
+  return define_over_marked(g, ev_cond_group::EV_ENABLED_LITS, e->number - 1, Gate::GATE_AND, e->preset, cg);
 }
 
 template <class P>

@@ -20,8 +20,8 @@ class solution {
 template <class E>
 class solution_paths : public solution {
  public:
-  bool numbers;                    // events printed by number, else by their transitions' names
-  dyn_arr<dyn_arr<E*>*> paths;     // one per configuration group, owned
+  bool numbers;                 // events printed by number, else by their transitions' names
+  dyn_arr<dyn_arr<E*>*> paths;  // one per configuration group, owned
 
   explicit solution_paths(bool print_numbers) : numbers(print_numbers) {}
   solution_paths(const solution_paths&) = delete;

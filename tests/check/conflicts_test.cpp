@@ -54,10 +54,7 @@ TEST(Conflicts, ConstraintsImpliedByOthersAreLeftOut) {
     std::vector<ev> events;
     std::string marks;
   } rows[] = {
-      {"no consumer, one consumer, two of which one is a cut-off",
-       3,
-       {{{2}}, {{3}}, {{3}, true}},
-       "111"},
+      {"no consumer, one consumer, two of which one is a cut-off", 3, {{{2}}, {{3}}, {{3}, true}}, "111"},
       {"the same two consumers: the first keeps its constraint", 2, {{{1, 2}}, {{1, 2}}}, "01"},
       {"the same consumers when cut-offs are left aside", 2, {{{1, 2}}, {{1, 2}}, {{2}, true}}, "01"},
       {"fewer consumers than a later condition", 2, {{{1, 2}}, {{1, 2}}, {{2}}}, "10"},

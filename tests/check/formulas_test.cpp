@@ -81,8 +81,8 @@ TEST(Causality, PresetEventLiterals) {
     // A chosen event forces its producer by a unit clause; an excluded one adds nothing, though
     // the linear form still defines the produced literals of its preset.
     std::vector<literal> unit{r.ev(f.e1)};
-    EXPECT_EQ(r.clauses(), (linear ? std::vector<std::vector<literal>>{unit, unit}
-                                   : std::vector<std::vector<literal>>{unit}));
+    EXPECT_EQ(r.clauses(),
+              (linear ? std::vector<std::vector<literal>>{unit, unit} : std::vector<std::vector<literal>>{unit}));
     EXPECT_EQ(r.g.peek_lit(ev_cond_group::COND_PLUS_LITS, f.e4->postset[0]->number - 1), linear ? FALSE_ : U);
   }
 }

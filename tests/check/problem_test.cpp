@@ -95,8 +95,9 @@ TEST(Problem, MissingOptionKeysAreReportedByName) {
   struct row {
     const char* key;
     bool solve;
-  } rows[] = {{"solver", false},        {"restrict_branching", false}, {"store_cnf_formula", false},
-              {"all_solutions", false}, {"min_cost", true},            {"output_configurations", true}};
+  } rows[] = {
+      {"solver", false},  {"restrict_branching", false},  {"store_cnf_formula", false}, {"all_solutions", false},
+      {"min_cost", true}, {"output_configurations", true}};
   for (const row& k : rows) {
     proc_result r = run_in_child([&] {
       choice2_fixture f;

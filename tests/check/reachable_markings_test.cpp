@@ -13,7 +13,7 @@ namespace {
 struct marking_problem : ll_problem {
   lit_set place_lits;
   std::set<std::vector<std::string>> markings;  // the marked place names, sorted
-  bool consistent = true;  // each solution's place literals agree with its configuration's marking
+  bool consistent = true;                       // each solution's place literals agree with its configuration's marking
 
   using ll_problem::ll_problem;
   void add_event_group(ev_cond_group& g, clause_group cg) override {
@@ -74,11 +74,16 @@ std::vector<net_spec> nets() {
         {"consume", {"got"}, {"want"}}}},
       // a run into a deadlock beside a loop
       {{{"a", 1}, {"b", 0}, {"c", 0}, {"l", 1}, {"m", 0}},
-       {{"go", {"a"}, {"b"}}, {"stop", {"b"}, {"c"}}, {"back", {"b"}, {"a"}}, {"in", {"l"}, {"m"}}, {"out", {"m"}, {"l"}}}},
+       {{"go", {"a"}, {"b"}},
+        {"stop", {"b"}, {"c"}},
+        {"back", {"b"}, {"a"}},
+        {"in", {"l"}, {"m"}},
+        {"out", {"m"}, {"l"}}}},
       // a test arc written as a loop: t reads p
       {{{"p", 1}, {"q", 1}, {"r", 0}}, {{"t", {"p", "q"}, {"p", "r"}}, {"u", {"r"}, {"q"}}, {"v", {"p"}, {}}}},
       // a choice between two loops through one place
-      {{{"p", 1}, {"q", 0}, {"r", 0}}, {{"a", {"p"}, {"q"}}, {"b", {"p"}, {"r"}}, {"c", {"q"}, {"p"}}, {"d", {"r"}, {"p"}}}},
+      {{{"p", 1}, {"q", 0}, {"r", 0}},
+       {{"a", {"p"}, {"q"}}, {"b", {"p"}, {"r"}}, {"c", {"q"}, {"p"}}, {"d", {"r"}, {"p"}}}},
   };
 }
 

@@ -124,8 +124,7 @@ TEST(SolutionText, TheTwoTransitionCycleHasTheEmptyPathAndT1) {
     problem.solutions.print_results(fp, "yes", "no");
     fclose(fp);
     EXPECT_EQ(dir.read("result"), "YES\n" + file[0] + "YES\n" + file[1]);
-    for (solution* s : problem.solutions)
-      EXPECT_TRUE(problem.check_solution(static_cast<solution_paths<event>*>(s)));
+    for (solution* s : problem.solutions) EXPECT_TRUE(problem.check_solution(static_cast<solution_paths<event>*>(s)));
   }
 }
 
@@ -135,7 +134,8 @@ TEST(SolutionText, OutputConfigurationsPrintsEventNumbers) {
   o.set("output_configurations", 1);
   ll_problem problem(&f.prefix, o);
   problem.generate(clause_group::CLAUSE_GROUP_PERSISTENT);
-  problem.solver->add_clause(problem.groups[0]->get_lit(ev_cond_group::EV_LITS, 0), clause_group::CLAUSE_GROUP_PERSISTENT);
+  problem.solver->add_clause(problem.groups[0]->get_lit(ev_cond_group::EV_LITS, 0),
+                             clause_group::CLAUSE_GROUP_PERSISTENT);
   ASSERT_TRUE(problem.run());
   EXPECT_EQ(written_text([&](FILE* fp) { problem.solutions.print_results(fp, "", ""); }), "YES\n_SEQUENCE:\n1\n");
 }
