@@ -12,3 +12,6 @@ std::string sat_solver_timeout();
 std::string sat_memory_overflow();
 std::string sat_solving_error();
 std::string sat_verification_failed();
+std::string clause_without_group(const std::string& clause);
+std::string clause_for_unknown_group(int group, const std::string& clause);
+std::string empty_set_to_hit();

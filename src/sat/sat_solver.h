@@ -10,12 +10,16 @@
 #include <memory>
 #include <string>
 
+#include "core/bit_array.h"
 #include "core/dyn_arr.h"
 #include "sat/sat_backend_choice.h"
 #include "sat/sat_types.h"
 #include "sat/sat_wrapper.h"
 #include "sat/solver_circuit.h"
 #include "sat/time_accumulator.h"
+
+class BoolCube;
+class Cover;
 
 class SAT_solver {
  public:
@@ -72,6 +76,20 @@ class SAT_solver {
   void print_formula_statistics(FILE* f);
   // The back end's clauses in DIMACS form, variables numbered from 1.
   void print_formula(const std::string& path);
+
+  // ---- enumeration and optimisation (enumeration.cpp); blocking clauses stay in g ----
+  // Receives each projected model; the cube is valid only during the call.
+  typedef void (*cube_callback)(const BoolCube& cube, void* data);
+  // Calls back once per model projected on the literals (position i: variable i of the cube;
+  // LITERAL_UNINITIALIZED is always don't care), at most cap times.
+  void solve_all(const lit_set& projection, clause_group g, cube_callback callback, void* data, unsigned cap);
+  // The models whose set of true (solve_min) or false (solve_max) projection literals is minimal:
+  // one cube each, listing those literals at value 1 (0), every other position don't care.
+  std::unique_ptr<Cover> solve_min(const lit_set& projection, clause_group g);
+  std::unique_ptr<Cover> solve_max(const lit_set& projection, clause_group g);
+  // The least cost, the last literal the most significant bit, into bits; false when the formula
+  // is unsatisfiable. The decided bits stay fixed by unit clauses in the group of slot 2.
+  bool solve_min_cost(const lit_set& cost, BitArray_templ<unsigned int>& bits);
 
   dyn_arr<clause_group> groups;  // by slot; CLAUSE_GROUP_UNINITIALIZED marks a deleted group
   literal scratch_clause[8];     // a short clause on its way to the back end

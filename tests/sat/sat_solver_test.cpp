@@ -290,8 +290,8 @@ TEST(SatSolver, FormulaDumpIsValidDimacsWithTheLiveAnswer) {
   temp_dir d;
   std::mt19937 rng(77);
   in_temp_dir(d, [&] {
-    for (int round = 0; round < 40; ++round) {
-      SAT_solver s(1, false, true);
+    for (int round = 0; round < 80; ++round) {
+      SAT_solver s(round % 2, false, true);  // zChaff and the default in turn
       unsigned n = 2 + rng() % 10;
       lit_set x;
       s.add_new_literals(x, n, false);
@@ -311,10 +311,10 @@ TEST(SatSolver, FormulaDumpIsValidDimacsWithTheLiveAnswer) {
         ref.add(g, c);
       }
       if (rng() % 2) {
+        ref.remove(s.groups[1]);
         s.delete_clause_group(s.groups[1]);
-        ref.remove(1);
       }
-      bool live = cnf_satisfiable(ref.live_cnf(n));
+      bool live = cnf_satisfiable(ref.live_cnf(n + 1));  // zChaff numbers from 1
       ASSERT_EQ(s.solve(true, true), live) << round;
       dimacs dump;
       std::string text = d.read("formula.cnf");

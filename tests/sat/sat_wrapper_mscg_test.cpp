@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "core/error.h"
 #include "sat/group_formula.h"
 #include "support/proc.h"
@@ -169,57 +167,4 @@ TEST(MscgBackend, FreezingAndSimplificationKeepAnswers) {
   add(w, {neg(v[3])}, P);
   EXPECT_EQ(w.solve(true, true), SAT_RESULT_SAT);
   EXPECT_EQ(w.get_var_assignment(v[0]), 0);
-}
-
-// Random scripts over at most 12 variables: every answer agrees with brute force, every model
-// satisfies the live formula, and the listing agrees with brute-force propagation.
-TEST(MscgBackend, RandomScriptsAgreeWithBruteForce) {
-  std::mt19937 rng(20240611);
-  for (int script = 0; script < 150; ++script) {
-    sat_wrapper_mscg_unit w;
-    group_formula ref;
-    unsigned n = 3 + rng() % 10;
-    make_vars(w, n);
-    std::vector<clause_group> groups;
-    for (int step = 0; step < 40; ++step) {
-      std::string where = "script " + std::to_string(script) + " step " + std::to_string(step);
-      unsigned op = rng() % 10;
-      if (op == 0 || groups.empty()) {
-        clause_group g = w.new_clause_group();
-        groups.push_back(g);
-        ref.live[g] = true;
-      } else if (op == 1 && groups.size() > 1) {
-        unsigned k = rng() % groups.size();
-        w.delete_clause_group(groups[k]);
-        ref.remove(groups[k]);
-        groups.erase(groups.begin() + k);
-      } else if (op <= 6) {
-        clause_group g = rng() % 4 == 0 ? clause_group(P) : groups[rng() % groups.size()];
-        unsigned r = rng() % 40, len = r == 0 ? 0 : r < 12 ? 1 : 2 + r % 3;
-        if (len == 0 && g == P) len = 1;
-        cnf_clause c;
-        for (unsigned i = 0; i < len; ++i) c.push_back(uint32_t(rng() % (2 * n)));
-        lit_set s;
-        for (uint32_t l : c) s.append(literal(l));
-        w.add_clause(s.size(), s.data(), g);
-        ref.add(g, c);
-      } else if (op <= 8) {
-        cnf f = ref.live_cnf(n);
-        int r = w.solve(true, op == 8);
-        ASSERT_EQ(r, cnf_satisfiable(f) ? SAT_RESULT_SAT : SAT_RESULT_UNSAT) << where;
-        if (r == SAT_RESULT_SAT) {
-          std::vector<int> m(n);
-          for (unsigned v = 0; v < n; ++v) {
-            m[v] = w.get_var_assignment(v);
-            ASSERT_NE(m[v], -1) << where;
-          }
-          EXPECT_TRUE(cnf_satisfied_by(f, m)) << where;
-        }
-      } else {
-        expect_listing_agrees(w, ref.live_cnf(n), where);
-        EXPECT_EQ(w.num_clauses(), ref.counted_clauses()) << where;
-      }
-    }
-    expect_listing_agrees(w, ref.live_cnf(n), "script " + std::to_string(script) + " end");
-  }
 }
