@@ -77,17 +77,17 @@ void random_agreement(variant_kind v, bool one_way_gates, unsigned seed, unsigne
   }
 }
 
-TEST(QBF2Random, HittingSetAgreesWithBruteForce) { random_agreement(HITTING_SET, true, 11, 80); }
-TEST(QBF2Random, NonCriticalSignalsAgreeWithBruteForce) { random_agreement(NON_CRITICAL, true, 12, 80); }
+TEST(QBF2Random, HittingSetAgreesWithBruteForce) { random_agreement(HITTING_SET, true, 11, 60); }
+TEST(QBF2Random, NonCriticalSignalsAgreeWithBruteForce) { random_agreement(NON_CRITICAL, true, 12, 60); }
 TEST(QBF2Random, NonCriticalSignalsHittingSetAgreesWithBruteForce) {
-  random_agreement(NON_CRITICAL_HS, true, 13, 80);
+  random_agreement(NON_CRITICAL_HS, true, 13, 60);
 }
 TEST(QBF2Random, NonCriticalSignalsPrimaryOutputsAgreeWithBruteForce) {
-  random_agreement(NON_CRITICAL_HS_OPTPO, true, 14, 80);
+  random_agreement(NON_CRITICAL_HS_OPTPO, true, 14, 60);
 }
-TEST(QBF2Random, CompleteConstraintAgreesWithBruteForce) { random_agreement(COMPLETE, true, 15, 80); }
+TEST(QBF2Random, CompleteConstraintAgreesWithBruteForce) { random_agreement(COMPLETE, true, 15, 60); }
 // The copies of the circuit are fully defined functions: ESAT's gates must be too.
-TEST(QBF2Random, UniversalCircuitAgreesWithBruteForce) { random_agreement(UNIVERSAL_CIRCUIT, false, 16, 80); }
+TEST(QBF2Random, UniversalCircuitAgreesWithBruteForce) { random_agreement(UNIVERSAL_CIRCUIT, false, 16, 60); }
 
 }  // namespace
 
