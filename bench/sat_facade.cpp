@@ -6,6 +6,7 @@
 // Usage: bench_sat_facade [rounds, default 3] [all | threshold | incremental]
 #include <cadical.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,13 +20,18 @@ namespace {
 
 typedef std::vector<std::vector<int>> dimacs_cnf;  // literals +-(v + 1)
 
+// Clauses of three distinct variables, in ascending variable order: the order the facade's
+// folding hands them on in, so that both sides give CaDiCaL the same clauses.
 dimacs_cnf random_3sat(unsigned vars, unsigned clauses, std::mt19937& rng) {
   dimacs_cnf f(clauses);
-  for (std::vector<int>& c : f)
-    for (int k = 0; k < 3; ++k) {
-      int v = int(rng() % vars) + 1;
-      c.push_back(rng() % 2 ? v : -v);
-    }
+  for (std::vector<int>& c : f) {
+    int v[3];
+    do {
+      for (int& x : v) x = int(rng() % vars) + 1;
+    } while (v[0] == v[1] || v[1] == v[2] || v[0] == v[2]);
+    std::sort(v, v + 3);
+    for (int x : v) c.push_back(rng() % 2 ? x : -x);
+  }
   return f;
 }
 

@@ -9,6 +9,8 @@
 
 #include "core/dyn_arr.h"
 
+class literal;
+
 // A back-end variable number (the clause-group back end counts from 0, zChaff from 1).
 class variable {
  public:
@@ -17,7 +19,7 @@ class variable {
 
   variable() = default;
   constexpr variable(uint32_t n) : v(n) {}
-  variable(class literal) = delete;  // a literal's variable is literal::var()
+  variable(literal) = delete;  // a literal's variable is literal::var()
   constexpr operator uint32_t() const { return v; }
 
  private:
