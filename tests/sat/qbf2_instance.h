@@ -1,7 +1,8 @@
 // Test reference for 2QBF solvers: small random forall-exists instances (universal and
 // existential variables, gates over them, clauses over every signal, a universal side with its
 // own auxiliary variables), their truth by brute force straight from the meaning of the gates,
-// and their construction in a pair of solvers for every 2QBF variant. Header-only.
+// their construction in a pair of solvers for every 2QBF variant, and what a solve left on a
+// recording back end. Header-only.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "gate_oracle.h"
+#include "recording_backend.h"
 #include "sat/qbf2_complete_constraint.h"
 #include "sat/qbf2_critical_signals.h"
 #include "sat/qbf2_hitting_set.h"
@@ -248,5 +250,14 @@ struct built {
     usat.add_clause(lits, P);
   }
 };
+
+// The clauses recorded on a back end in groups the solver no longer holds: the units and
+// blocking clauses of a 2QBF solve.
+inline std::vector<std::vector<literal>> round_clauses(const recording_backend& r, const SAT_solver& s) {
+  std::vector<std::vector<literal>> out;
+  for (const auto& c : r.clauses)
+    if (c.group != P && s.groups.linear_search(c.group) < 0) out.push_back(c.lits);
+  return out;
+}
 
 }  // namespace qbf2_test

@@ -3,7 +3,6 @@
 #include <random>
 
 #include "qbf2_instance.h"
-#include "recording_backend.h"
 
 using namespace qbf2_test;
 
@@ -106,15 +105,6 @@ class block_assignment : public QBF2_solver {
     usat->backend->add_clause(clause.size(), clause.data(), g);
   }
 };
-
-// The non-persistent clauses recorded on a back end (the rounds' units and blocking clauses, and
-// the caller's group clauses).
-std::vector<std::vector<literal>> round_clauses(const recording_backend& r, const SAT_solver& s) {
-  std::vector<std::vector<literal>> out;
-  for (const auto& c : r.clauses)
-    if (c.group != P && s.groups.linear_search(c.group) < 0) out.push_back(c.lits);
-  return out;
-}
 
 TEST(QBF2Loop, UnsatisfiableUniversalSideIsTrueAfterOneSolve) {
   for (unsigned kind : kinds) {

@@ -5,7 +5,6 @@
 
 #include "gate_oracle.h"
 #include "qbf2_instance.h"
-#include "recording_backend.h"
 
 using namespace qbf2_test;
 
@@ -183,14 +182,6 @@ TEST(QBF2CriticalInputs, CasesOfTheGates) {
 
 // ---- circuit variants in whole solves ----
 
-// The blocking clauses a solve added to USAT (clauses of groups the caller does not hold).
-std::vector<std::vector<literal>> blocking_clauses(const recording_backend& rec, const SAT_solver& usat) {
-  std::vector<std::vector<literal>> out;
-  for (const auto& c : rec.clauses)
-    if (c.group != P && usat.groups.linear_search(c.group) < 0) out.push_back(c.lits);
-  return out;
-}
-
 TEST(QBF2CriticalSignals, ClausesPastTheFacadeAreTheCircuitsOwn) {
   for (unsigned kind : kinds) {
     SAT_solver e(kind, false, false), u(kind, false, false);
@@ -227,7 +218,7 @@ TEST(QBF2CriticalSignals, UniversalsBehindUnusedGatesStayFree) {
       e.add_clause(h.emit(e, P, Gate::PHASE_BOTH), P);
       q->add_uvars(lit_set(x.data(), 3), y);
       EXPECT_TRUE(q->solve());
-      for (const auto& c : blocking_clauses(rec, u))
+      for (const auto& c : round_clauses(rec, u))
         for (literal l : c) EXPECT_EQ(l.var(), y[2].var()) << variant_name(v) << " kind " << kind;
       q->done();
     }
@@ -265,7 +256,7 @@ TEST(QBF2CompleteConstraint, EqualUniversalListsShareOneNorLiteral) {
     e.add_clause(x[0], x[1], x[3], P);
     q.add_uvars(lit_set(x.data(), 2), y);
     EXPECT_TRUE(q.solve());
-    const auto added = blocking_clauses(rec, u);
+    const auto added = round_clauses(rec, u);
     ASSERT_EQ(added.size(), 3u) << "kind " << kind;  // (G | ~u0'), (G | ~u1'), (~G)
     ASSERT_EQ(added[2].size(), 1u);
     const literal nor = added[2][0];
