@@ -20,13 +20,13 @@ namespace {
 
 const clause_group P = clause_group::CLAUSE_GROUP_PERSISTENT;
 
-struct gate_spec {
+struct gate_plan {
   Gate::TGateType kind;
   std::vector<int> inputs;  // signal numbers, negative for a negated signal (-s - 1)
 };
 struct instance {
   unsigned nu, ne;
-  std::vector<gate_spec> gates;
+  std::vector<gate_plan> gates;
   std::vector<std::vector<int>> esat, usat;  // usat over the counterparts
 };
 
@@ -41,7 +41,7 @@ instance random_instance(std::mt19937& rng, unsigned nu) {
   q.ne = 2 * nu;
   const Gate::TGateType kinds[] = {Gate::GATE_AND, Gate::GATE_OR, Gate::GATE_XOR, Gate::GATE_MAJ};
   for (unsigned k = 0; k < 3 * nu; ++k) {
-    gate_spec g{kinds[rng() % 4], {}};
+    gate_plan g{kinds[rng() % 4], {}};
     unsigned n = g.kind == Gate::GATE_MAJ ? 3 : 2 + rng() % 2;
     for (unsigned i = 0; i < n; ++i) g.inputs.push_back(random_signal(rng, q.nu + q.ne + k));
     q.gates.push_back(g);
@@ -82,7 +82,7 @@ bool solve(const instance& q, unsigned kind, unsigned v) {
   qbf->prepare();
   lit_set sig, u;
   esat.add_new_literals(sig, q.nu + q.ne, false);
-  for (const gate_spec& g : q.gates) {
+  for (const gate_plan& g : q.gates) {
     lit_set in;
     for (int x : g.inputs) in.append(signal_literal(sig, x));
     Gate gate;

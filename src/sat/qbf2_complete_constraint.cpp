@@ -94,8 +94,7 @@ void QBF2_solver_complete_constraint::generate_complete_constraint(clause_group 
       }
     }
     if (status != 3) return;
-    // A one-literal clause that is not one of ESAT's unit clauses is a unit of the round.
-    if (n == 1 && !unit_vars.count(lits[0].var())) return;
+    if (round_unit(n, lits)) return;
     if (scratch.size() == 1) {
       blocking_clause.append(~scratch[0]);
       return;

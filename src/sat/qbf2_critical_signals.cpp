@@ -31,9 +31,7 @@ void QBF2_solver_non_critical_signals::initialise() {
 }
 
 bool QBF2_solver_non_critical_signals::considered(unsigned n, const literal* lits) const {
-  if (n == 0) return false;
-  // A one-literal clause that is not one of ESAT's unit clauses is a unit of the round.
-  return n > 1 || unit_vars.count(lits[0].var());
+  return n > 0 && !round_unit(n, lits);
 }
 
 void QBF2_solver_non_critical_signals::generate_USAT_constraint(clause_group g) {

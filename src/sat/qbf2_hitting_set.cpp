@@ -15,8 +15,7 @@ void QBF2_solver_hitting_set::compute_universal_cover(lit_set& cover) {
       working.append(l);
     }
     if (working.empty()) return;
-    // A one-literal clause that is not one of ESAT's unit clauses is a unit of this round.
-    if (n == 1 && !unit_vars.count(lits[0].var())) return;
+    if (round_unit(n, lits)) return;
     if (working.size() == 1)
       hs.singletons.append(working[0]);
     else

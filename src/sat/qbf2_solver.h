@@ -83,6 +83,9 @@ class QBF2_solver {
   // Adds a blocking clause to group g of USAT: normalised (a tautology adds nothing), its
   // variables entered in USAT's circuit when it has one. False when nothing was added.
   bool add_normalised_to_usat(lit_set& clause, clause_group g);
+  // A one-literal clause whose variable is not among unit_vars: a unit added after initialise,
+  // such as a universal value of the round, which no blocking clause may rely on.
+  bool round_unit(unsigned n, const literal* lits) const { return n == 1 && !unit_vars.count(lits[0].var()); }
   // "\nBlocking clause: %s" when verbose; counts the clause into total_blocking_clause_len.
   static void note_blocking_clause(const lit_set& clause);
 };

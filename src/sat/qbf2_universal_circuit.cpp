@@ -139,7 +139,7 @@ void QBF2_solver_universal_circuit::generate_universal_circuit_constraint(clause
       oops = true;
       return;
     }
-    if (n == 1 && !unit_vars.count(lits[0].var())) return;
+    if (round_unit(n, lits)) return;
     if (scratch.size() == 1) {
       blocking_clause.append(~scratch[0]);
       return;

@@ -55,20 +55,20 @@ inline std::unique_ptr<QBF2_solver> make_variant(variant_kind v, SAT_solver* e, 
 
 // Signals are numbered: universal variables 0 .. nu - 1, existential ones nu .. nu + ne - 1, then
 // one per gate. A signal literal is 2 * signal + sign, or LITERAL_TRUE / LITERAL_FALSE.
-struct gate_spec {
+struct gate_plan {
   unsigned kind;
   std::vector<uint32_t> inputs;
   Gate::PHASE phase;  // the gate's literal implies its function (1), is implied (-1), or both
 };
-struct clause_spec {
+struct clause_plan {
   std::vector<uint32_t> lits;
   bool in_group;  // in the caller's group of slot 1, else persistent
 };
 // On the universal side: variables 0 .. nu - 1 are the counterparts, then ny auxiliary ones.
 struct instance {
   unsigned nu = 0, ne = 0, ny = 0;
-  std::vector<gate_spec> gates;
-  std::vector<clause_spec> esat;
+  std::vector<gate_plan> gates;
+  std::vector<clause_plan> esat;
   std::vector<std::vector<uint32_t>> usat;
 
   unsigned signals() const { return nu + ne + unsigned(gates.size()); }
@@ -97,7 +97,7 @@ inline bool extends(const instance& q, const std::vector<bool>& live, uint64_t u
     uint64_t a = u | (x << q.nu);
     bool ok = true;
     for (size_t k = 0; k < q.gates.size() && ok; ++k) {
-      const gate_spec& g = q.gates[k];
+      const gate_plan& g = q.gates[k];
       bool in[8];
       for (size_t i = 0; i < g.inputs.size(); ++i) in[i] = value_of(g.inputs[i], a);
       bool f = gate_oracle::function_of(g.kind, in, g.inputs.size());
@@ -134,7 +134,7 @@ inline instance random_instance(std::mt19937& rng, bool one_way_gates) {
   q.ny = pick(3);
   const unsigned ngates = pick(4);
   for (unsigned k = 0; k < ngates; ++k) {
-    gate_spec g;
+    gate_plan g;
     const unsigned avail = q.nu + q.ne + k;
     g.phase = one_way_gates && pick(2) ? (pick(2) ? Gate::PHASE_POSITIVE : Gate::PHASE_NEGATIVE) : Gate::PHASE_BOTH;
     const bool strict = g.phase != Gate::PHASE_BOTH;
@@ -164,7 +164,7 @@ inline instance random_instance(std::mt19937& rng, bool one_way_gates) {
   }
   const unsigned nclauses = 1 + pick(6);
   for (unsigned c = 0; c < nclauses; ++c) {
-    clause_spec cl;
+    clause_plan cl;
     cl.in_group = pick(2);
     const unsigned len = 1 + pick(3);
     for (unsigned i = 0; i < len; ++i) {
@@ -198,7 +198,7 @@ inline std::string describe(const instance& q) {
     for (uint32_t l : q.gates[k].inputs) s += " " + lit(l);
     s += " )";
   }
-  for (const clause_spec& c : q.esat) {
+  for (const clause_plan& c : q.esat) {
     s += c.in_group ? "\n E[1]" : "\n E";
     for (uint32_t l : c.lits) s += " " + lit(l);
   }
@@ -220,14 +220,14 @@ struct built {
       : esat(kind, false, false), usat(kind, false, false), qbf(make_variant(v, &esat, &usat)) {
     qbf->prepare();
     esat.add_new_literals(signal, q.nu + q.ne, false);
-    for (const gate_spec& g : q.gates) {
+    for (const gate_plan& g : q.gates) {
       lit_set in;
       for (uint32_t l : g.inputs) in.append(esat_literal(l));
       Gate gate;
       gate.set_inputs(Gate::TGateType(g.kind), in.data(), in.size());
       signal.append(gate.emit(esat, P, g.phase));
     }
-    for (const clause_spec& c : q.esat) add_esat_clause(c);
+    for (const clause_plan& c : q.esat) add_esat_clause(c);
     usat.add_new_literals(uside, q.nu + q.ny, false);
     for (const auto& c : q.usat) add_usat_clause(c);
     lit_set e(signal.data(), q.nu), u(uside.data(), q.nu);
@@ -239,7 +239,7 @@ struct built {
     if (is_constant(l)) return literal(l);
     return (l & 1) ? ~signal[l >> 1] : signal[l >> 1];
   }
-  void add_esat_clause(const clause_spec& c) {
+  void add_esat_clause(const clause_plan& c) {
     lit_set lits;
     for (uint32_t l : c.lits) lits.append(esat_literal(l));
     esat.add_clause(lits, c.in_group ? esat.groups[1] : P);

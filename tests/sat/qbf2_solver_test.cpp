@@ -40,10 +40,10 @@ void random_agreement(variant_kind v, bool one_way_gates, unsigned seed, unsigne
   std::mt19937 rng(seed);
   for (unsigned round = 0; round < rounds; ++round) {
     instance q = random_instance(rng, one_way_gates);
-    std::vector<clause_spec> extra;
+    std::vector<clause_plan> extra;
     for (unsigned i = 0, n = 1 + rng() % 2; i < n; ++i) {
       instance more = random_instance(rng, false);
-      clause_spec c;
+      clause_plan c;
       c.in_group = true;
       for (uint32_t l : more.esat[0].lits) c.lits.push_back(is_constant(l) ? l : l % (2 * q.signals()));
       extra.push_back(c);
@@ -58,7 +58,7 @@ void random_agreement(variant_kind v, bool one_way_gates, unsigned seed, unsigne
       std::vector<bool> live(now.esat.size(), true);
       ASSERT_EQ(checked_solve(b, where), brute_force(now, live)) << where;
 
-      for (const clause_spec& c : extra) {
+      for (const clause_plan& c : extra) {
         now.esat.push_back(c);
         live.push_back(true);
         b.add_esat_clause(c);
