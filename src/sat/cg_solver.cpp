@@ -2,6 +2,7 @@
 
 CGSolver::CGSolver() {
   sat.set("phase", 0);  // decide false first
+  sat.set("quiet", 1);  // the library reports through its own channels, never on stdout
 }
 
 variable CGSolver::new_variable() {

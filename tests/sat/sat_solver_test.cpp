@@ -323,6 +323,7 @@ TEST(SatSolver, FormulaDumpIsValidDimacsWithTheLiveAnswer) {
       EXPECT_EQ(dump.clauses, int(dump.lines.size()));
       EXPECT_EQ(dump_answer_of_fresh_solver(dump), live) << text;
       CaDiCaL::Solver check;
+      check.set("quiet", 1);
       int vars = 0;
       EXPECT_EQ(check.read_dimacs("formula.cnf", vars, 1), nullptr) << text;
       EXPECT_EQ(check.solve(), live ? 10 : 20);
