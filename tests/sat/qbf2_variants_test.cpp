@@ -335,7 +335,10 @@ TEST(QBF2UniversalCircuit, EqualCopiesShareOneLiteral) {
   }
 }
 
-// Only universal values reach ESAT: a copy holds the previous model's existential values.
+// Only universal values reach ESAT: a copy holds the previous model's existential values. For
+// all u exists e: g = u ^ e and ~g, which e = u satisfies. The first model u' = 0 gives e = 0, the
+// copy of g is u' ^ 0 = u' and the blocking clause u'. Under u' = 1 that copy is true, and handing
+// it to ESAT as g's value would make the matrix unsatisfiable.
 TEST(QBF2UniversalCircuit, GateCopiesAreNotTransferred) {
   for (unsigned kind : kinds) {
     SAT_solver e(kind, false, false), u(kind, false, false);
@@ -343,20 +346,83 @@ TEST(QBF2UniversalCircuit, GateCopiesAreNotTransferred) {
     QBF2_solver_universal_circuit q(&e, &u);
     q.prepare();
     lit_set x, y;
-    e.add_new_literals(x, 3, false);  // u0 u1 universal, e existential
-    u.add_new_literals(y, 2, false);
-    Gate g(Gate::type_word(Gate::GATE_OR, 3), x[0], x[1], x[2]);
-    literal o = g.emit(e, P, Gate::PHASE_BOTH);
-    e.add_clause(o, P);
-    q.add_uvars(lit_set(x.data(), 2), y);
-    EXPECT_TRUE(q.solve());
+    e.add_new_literals(x, 2, false);  // u universal, e existential
+    u.add_new_literals(y, 1, false);
+    Gate g(Gate::type_word(Gate::GATE_XOR, 2), x[0], x[1]);
+    e.add_clause(~g.emit(e, P, Gate::PHASE_BOTH), P);
+    q.add_uvars(lit_set(x.data(), 1), y);
+    EXPECT_TRUE(q.solve()) << "kind " << kind;
     for (const auto& c : erec.clauses)
       if (c.group != P) {
         ASSERT_EQ(c.lits.size(), 1u);
-        EXPECT_TRUE(c.lits[0].var() == x[0].var() || c.lits[0].var() == x[1].var()) << "kind " << kind;
+        EXPECT_EQ(c.lits[0].var(), x[0].var()) << "kind " << kind;
       }
     q.done();
   }
+}
+
+// A USAT back end that gives up (answers unsatisfiable) after a number of solves, so that a solve
+// which would go round forever ends.
+class capped_backend : public recording_backend {
+ public:
+  capped_backend(std::unique_ptr<sat_wrapper> w, unsigned cap) : recording_backend(std::move(w)), left(cap) {}
+  int solve(bool simplify, bool turn_off) override {
+    if (left == 0) return 0;
+    --left;
+    return recording_backend::solve(simplify, turn_off);
+  }
+  unsigned left;
+};
+
+// The literals of NOR and gate copies are defined in the group of one solve, which that solve
+// deletes: a later solve has to define them again. A literal remembered from an earlier solve is
+// free in USAT, so the same universal assignment comes back for ever.
+TEST(QBF2CompleteConstraint, CachedLiteralsAreDefinedAgainInEverySolve) {
+  struct fixture {
+    const char* what;
+    variant_kind variant;
+    bool gate;  // g = u0 | u1 and the clause (g); else the clauses (u0 | u1 | e0), (u0 | u1 | e1)
+  };
+  const fixture cases[] = {{"nor", COMPLETE, false}, {"nor", UNIVERSAL_CIRCUIT, false}, {"gate", UNIVERSAL_CIRCUIT, true}};
+  for (const fixture& f : cases)
+    for (unsigned kind : kinds) {
+      const std::string where = std::string(f.what) + " " + variant_name(f.variant) + " kind " + std::to_string(kind);
+      SAT_solver e(kind, false, false), u(kind, false, false);
+      std::unique_ptr<QBF2_solver> q = make_variant(f.variant, &e, &u);
+      q->prepare();
+      lit_set x, y;
+      e.add_new_literals(x, 4, false);  // u0 u1 universal, e0 e1 existential
+      u.add_new_literals(y, 2, false);
+      if (f.gate) {
+        Gate g(Gate::type_word(Gate::GATE_OR, 2), x[0], x[1]);
+        e.add_clause(g.emit(e, P, Gate::PHASE_BOTH), P);
+        u.add_clause(y[0], y[1], P);
+      } else {
+        e.add_clause(~x[2], P);
+        e.add_clause(~x[3], P);
+        e.add_clause(x[0], x[1], x[2], P);
+        e.add_clause(x[0], x[1], x[3], P);
+        u.add_clause(y[0], P);
+        u.add_clause(y[1], P);
+      }
+      q->add_uvars(lit_set(x.data(), 2), y);
+      auto cap = std::make_unique<capped_backend>(std::move(u.backend), 40);
+      capped_backend& rec = *cap;
+      u.backend = std::move(cap);
+      std::vector<size_t> defined;  // USAT variables made by each solve
+      std::vector<unsigned> solves;
+      for (unsigned round = 0; round < 3; ++round) {
+        rec.forget();
+        const unsigned left = rec.left;
+        EXPECT_TRUE(q->solve()) << where;
+        defined.push_back(rec.created.size());
+        solves.push_back(left - rec.left);
+      }
+      EXPECT_GE(defined[0], 1u) << where;
+      EXPECT_EQ(defined, std::vector<size_t>(3, defined[0])) << where;
+      EXPECT_EQ(solves, std::vector<unsigned>(3, 2u)) << where;
+      q->done();
+    }
 }
 
 }  // namespace
