@@ -106,42 +106,38 @@ class block_assignment : public QBF2_solver {
   }
 };
 
-TEST(QBF2Loop, UnsatisfiableUniversalSideIsTrueAfterOneSolve) {
-  for (unsigned kind : kinds) {
-    SAT_solver e(kind, false, false), u(kind, false, false);
-    block_assignment q(&e, &u);
-    lit_set x, y;
-    e.add_new_literals(x, 1, false);
-    u.add_new_literals(y, 1, false);
-    u.add_clause(y[0], P);
-    u.add_clause(~y[0], P);
-    q.add_uvars(x, y);
-    const counters before = counters::now();
-    EXPECT_TRUE(q.solve());
-    const counters after = counters::now();
-    EXPECT_EQ(after.aux, before.aux + 1);
-    EXPECT_EQ(after.main, before.main);
-    EXPECT_EQ(after.calls, before.calls + 1);
-  }
-}
-
-TEST(QBF2Loop, FirstCounterexampleIsFalseWithoutBlockingClause) {
-  for (unsigned kind : kinds) {
-    SAT_solver e(kind, false, false), u(kind, false, false);
-    block_assignment q(&e, &u);
-    lit_set x, y;
-    e.add_new_literals(x, 1, false);
-    u.add_new_literals(y, 1, false);
-    e.add_clause(x[0], P);   // only u = 1 extends
-    u.add_clause(~y[0], P);  // and USAT has only u = 0
-    q.add_uvars(x, y);
-    const counters before = counters::now();
-    EXPECT_FALSE(q.solve());
-    const counters after = counters::now();
-    EXPECT_EQ(after.aux, before.aux + 1);
-    EXPECT_EQ(after.main, before.main + 1);
-    EXPECT_EQ(q.generated, 0u);
-  }
+// One universal variable x with counterpart y. An unsatisfiable USAT ends after its first solve
+// with the answer true; an ESAT that the first USAT model does not extend ends after one solve of
+// each with the answer false and no blocking clause.
+TEST(QBF2Loop, AnswersOfTheFirstRound) {
+  struct first_round {
+    const char* what;
+    std::vector<int> esat_units, usat_units;  // +1 x / y, -1 its negation
+    bool answer;
+    unsigned usat_solves, esat_solves;
+  };
+  const first_round cases[] = {
+      {"USAT unsatisfiable", {}, {1, -1}, true, 1, 0},
+      {"first model has no extension", {1}, {-1}, false, 1, 1},
+  };
+  for (const first_round& c : cases)
+    for (unsigned kind : kinds) {
+      SAT_solver e(kind, false, false), u(kind, false, false);
+      block_assignment q(&e, &u);
+      lit_set x, y;
+      e.add_new_literals(x, 1, false);
+      u.add_new_literals(y, 1, false);
+      for (int s : c.esat_units) e.add_clause(s > 0 ? x[0] : ~x[0], P);
+      for (int s : c.usat_units) u.add_clause(s > 0 ? y[0] : ~y[0], P);
+      q.add_uvars(x, y);
+      const counters before = counters::now();
+      EXPECT_EQ(q.solve(), c.answer) << c.what << " kind " << kind;
+      const counters after = counters::now();
+      EXPECT_EQ(after.aux - before.aux, c.usat_solves) << c.what;
+      EXPECT_EQ(after.main - before.main, c.esat_solves) << c.what;
+      EXPECT_EQ(after.calls, before.calls + 1);
+      EXPECT_EQ(q.generated, 0u) << c.what;
+    }
 }
 
 TEST(QBF2Loop, WithoutUniversalVariablesNothingIsTransferred) {
@@ -177,34 +173,21 @@ std::vector<std::vector<literal>> transferred(QBF2_solver& q, recording_backend&
   return rec.clause_lits();
 }
 
-TEST(QBF2Loop, UnassignedCounterpartIsTransferredAsFalse) {
+// x0's counterpart is true in USAT's model but reported unassigned: false. x1's is true. x2's
+// entry is a constant, which stands for no USAT variable: nothing.
+TEST(QBF2Loop, TransferOfTheUniversalValues) {
   for (unsigned kind : kinds) {
     SAT_solver e(kind, false, false), u(kind, false, false);
     recording_backend& rec = record(e);
     block_assignment q(&e, &u);
     lit_set x, y;
-    e.add_new_literals(x, 2, false);
-    u.add_new_literals(y, 2, false);
-    u.add_clause(y[0], P);
-    u.add_clause(y[1], P);
+    e.add_new_literals(x, 3, false);
+    u.add_new_literals(y, 3, false);
+    for (literal l : y) u.add_clause(l, P);
     u.backend = std::make_unique<unassigning_backend>(std::move(u.backend), y[0].var());
     q.add_uvars(x, y);
-    EXPECT_EQ(transferred(q, rec), (std::vector<std::vector<literal>>{{~x[0]}, {x[1]}}));
-  }
-}
-
-TEST(QBF2Loop, ConstantCounterpartIsNotTransferred) {
-  for (unsigned kind : kinds) {
-    SAT_solver e(kind, false, false), u(kind, false, false);
-    recording_backend& rec = record(e);
-    block_assignment q(&e, &u);
-    lit_set x, y;
-    e.add_new_literals(x, 2, false);
-    u.add_new_literals(y, 2, false);
-    u.add_clause(~y[0], P);
-    q.add_uvars(x, y);
-    q.uvars[x[1].var()] = variable::VARIABLE_CONST;
-    EXPECT_EQ(transferred(q, rec), (std::vector<std::vector<literal>>{{~x[0]}}));
+    q.uvars[x[2].var()] = variable::VARIABLE_CONST;
+    EXPECT_EQ(transferred(q, rec), (std::vector<std::vector<literal>>{{~x[0]}, {x[1]}})) << "kind " << kind;
   }
 }
 
