@@ -19,10 +19,12 @@ class HL_PE_computer : public PE_computer<HLPrefix, Final_State_HL_strictly_safe
     const HLtransition* t = net->transitions[u];
     collect_preset(u, chosen);
     binding.clear();
-    unsigned k = 0;
+    // The preset of a transition need not be ordered by place number, the chosen conditions are.
     for (const HLplace* p : t->preset) {
-      while (k < chosen.size() && chosen[k]->label->number < p->number) ++k;
-      binding.append(k < chosen.size() && chosen[k]->label == p ? chosen[k]->get_color() : nullptr);
+      const PNToken* colour = nullptr;
+      for (const HLcondition* c : chosen)
+        if (c->label == p) colour = c->get_color();
+      binding.append(colour);
     }
     return t->compute_guard(binding.data()) != 0;
   }

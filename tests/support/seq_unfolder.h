@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -32,6 +33,45 @@ struct seq_options {
   unsigned max_events = 2000;  // the run stops, incomplete, before the prefix outgrows this
 };
 
+// A final-state table lent to a driver for its lifetime. Making one costs a mutex per bucket, so
+// the tables of finished drivers are kept, emptied, for the next ones.
+template <class E>
+class lent_table {
+ public:
+  lent_table() {
+    std::lock_guard<std::mutex> hold(lock());
+    if (spare().empty()) {
+      table = new hashtbl<E>;
+    } else {
+      table = spare().back();
+      spare().pop_back();
+    }
+  }
+  ~lent_table() {
+    for (dyn_arr<E*>*& b : table->buckets) {
+      delete b;
+      b = nullptr;
+    }
+    std::lock_guard<std::mutex> hold(lock());
+    spare().push_back(table);
+  }
+  lent_table(const lent_table&) = delete;
+  lent_table& operator=(const lent_table&) = delete;
+  hashtbl<E>& get() { return *table; }
+
+ private:
+  hashtbl<E>* table;
+  // Kept until the program ends.
+  static std::vector<hashtbl<E>*>& spare() {
+    static std::vector<hashtbl<E>*> tables;
+    return tables;
+  }
+  static std::mutex& lock() {
+    static std::mutex m;
+    return m;
+  }
+};
+
 template <class C>
 class seq_unfolder {
  public:
@@ -51,7 +91,8 @@ class seq_unfolder {
   dyn_arr<index_set_tree*> preset_trees;
   std::unique_ptr<Concurrency_Relation<P>> conc_rel;
   TaskManager tasks{1, TaskManager::CMD_EXTEND, 0};
-  hashtbl<E> final_states;
+  lent_table<E> table;
+  hashtbl<E>& final_states = table.get();
   std::vector<std::unique_ptr<C>> computers;
   dyn_arr<E*> cut_offs;  // in the order found
   dyn_arr<E*> slice;
@@ -135,6 +176,11 @@ class seq_unfolder {
   // Sorts the slice by newest predecessor and cuts it into groups.
   void group_slice() {
     slice.template sort<cmp_ev_predcessors<E>>();
+    cut_groups();
+  }
+
+  // Cuts the slice, sorted by newest predecessor, into groups of one newest predecessor.
+  void cut_groups() {
     group_starts.clear();
     group_sizes.clear();
     for (unsigned i = 0; i < slice.size(); ++i) {

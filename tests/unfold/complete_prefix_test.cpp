@@ -56,6 +56,7 @@ struct case_net {
   std::unique_ptr<STGNet> stg;
   oracle_net oracle;
   ref_stg signals;
+  bool explorable = true;  // the net is safe and its reachable markings can be listed
 
   ref_prefix unfold(const seq_options& o) const {
     return ll ? unfold_with<ll_computer>(*ll, o, nullptr) : unfold_with<STG_PE_computer>(*stg, o, &signals);
@@ -69,11 +70,14 @@ struct case_net {
 
 std::vector<case_net> case_nets() {
   std::vector<case_net> out;
-  for (const named_spec& n : safe_small_nets()) {
+  std::vector<named_spec> nets = safe_small_nets();
+  nets.push_back(source_net());
+  for (const named_spec& n : nets) {
     case_net c;
     c.name = n.name;
     c.ll = net_of<LLNet>(n.spec);
     c.oracle = ref_net_of(*c.ll);
+    c.explorable = n.name != source_net().name;
     out.push_back(std::move(c));
   }
   for (auto& [name, text] : stg_small_nets()) {
@@ -109,6 +113,7 @@ TEST(CompletePrefix, TotalOrdersGiveTheReferencePrefix) {
 
 TEST(CompletePrefix, EveryOrderRepresentsTheReachableMarkings) {
   for (const case_net& c : case_nets()) {
+    if (!c.explorable) continue;
     const oracle_space sp = oracle_explore(c.oracle);
     ASSERT_TRUE(sp.safe && sp.complete) << c.name;
     for (unsigned order = 0; order <= 4; ++order)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -68,18 +69,18 @@ std::multiset<made_key> co_set_extensions(const P& prefix, const std::set<unsign
     }
     for (auto& pre : choices) {
       condition_set s;
-      std::vector<unsigned> numbers;
-      for (C* c : pre) {
-        s.insert(c->number);
-        numbers.push_back(c->number);
-      }
+      for (C* c : pre) s.insert(c->number);
       const unsigned youngest = *s.rbegin();
       if (!group.count(o.producer(youngest)) || !o.is_coset(s)) continue;
       if constexpr (requires(C * c) { c->colour; }) {
-        std::vector<const PNToken*> binding;
+        std::vector<const PNToken*> binding;  // in the transition's preset order
         for (C* c : pre) binding.push_back(c->colour);
         if (u->compute_guard(binding.data()) != 1) continue;
       }
+      // An event's preset is ordered by place number.
+      std::sort(pre.begin(), pre.end(), [](C* a, C* b) { return a->label->number < b->label->number; });
+      std::vector<unsigned> numbers;
+      for (C* c : pre) numbers.push_back(c->number);
       out.insert({u->number - 1, numbers, o.producer(youngest)});
     }
   }
@@ -132,7 +133,9 @@ void expect_groups_match_co_sets(typename C::PREFIX& prefix, bool unoptimised) {
 TEST(PossibleExtensions, EachGroupMakesEveryCoSetOnceInBothModes) {
   for (bool unoptimised : {false, true}) {
     SCOPED_TRACE(unoptimised ? "unoptimised trees" : "optimised trees");
-    for (const named_spec& n : safe_small_nets()) {
+    std::vector<named_spec> nets = safe_small_nets();
+    nets.push_back(source_net());
+    for (const named_spec& n : nets) {
       SCOPED_TRACE(n.name);
       auto net = net_of<LLNet>(n.spec);
       ll_prefix prefix(net.get());
@@ -184,9 +187,15 @@ struct by_hand {
     o.conc_rel_size = relation ? 100 : 0;
     return o;
   }
+  // The events are in the prefix already: the slice keeps their prefix order within a group,
+  // as it has when the unfolder adds a slice in slice order.
   void run(std::initializer_list<typename P::EVENT*> events) {
-    for (auto* e : events) d.slice.append(e);
-    d.group_slice();
+    std::vector<typename P::EVENT*> sorted(events);
+    std::stable_sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) {
+      return cmp_ev_predcessors<typename P::EVENT>::less(a, b);
+    });
+    for (auto* e : sorted) d.slice.append(e);
+    d.cut_groups();
     d.extend_groups();
   }
   bool no_marks() const {

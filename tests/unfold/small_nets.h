@@ -82,11 +82,16 @@ inline std::vector<named_spec> safe_small_nets() {
       {"conflicting inputs",
        {{{"p", 1}, {"q", 1}, {"x", 0}, {"y", 0}, {"z", 0}},
         {{"a", {"p", "q"}, {"x"}}, {"b", {"p"}, {"y"}}, {"c", {"x", "y"}, {"z"}}, {"d", {"q"}, {"q"}}}}},
-      // a transition without preset, once, whose token a join takes with a cycle's
-      {"source",
-       {{{"s", 0}, {"p", 1}, {"q", 0}, {"done", 0}},
-        {{"src", {}, {"s"}}, {"go", {"p"}, {"q"}}, {"back", {"q"}, {"p"}}, {"join", {"s", "q"}, {"done"}}}}},
   };
+}
+
+// A transition without preset, whose token a join takes with a cycle's. As a net it is not safe
+// (src may occur again and again), but its unfolding holds one src event, since an event is
+// determined by its preset: only prefixes can be compared for it.
+inline named_spec source_net() {
+  return {"source",
+          {{{"s", 0}, {"p", 1}, {"q", 0}, {"done", 0}},
+           {{"src", {}, {"s"}}, {"go", {"p"}, {"q"}}, {"back", {"q"}, {"p"}}, {"join", {"s", "q"}, {"done"}}}}};
 }
 
 // Unsafe nets: the second t of "filling" puts a second token on p; in "join" no single local
