@@ -123,6 +123,7 @@ std::set<hl_marking> hl_cutoff_free_markings(const HLPrefix& p) {
   std::vector<const HLcondition*> initial;
   for (const HLcondition* c : p.places)
     if (!c->pre_event) initial.push_back(c);
+  std::sort(initial.begin(), initial.end());  // cuts are sorted sets of conditions
   std::set<std::vector<const HLcondition*>> seen{initial};
   std::vector<std::vector<const HLcondition*>> todo{initial};
   std::set<hl_marking> out;

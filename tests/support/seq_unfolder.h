@@ -41,9 +41,9 @@ class lent_table {
   lent_table() {
     std::lock_guard<std::mutex> hold(lock());
     if (spare().empty()) {
-      table = new hashtbl<E>;
+      table = std::make_unique<hashtbl<E>>();
     } else {
-      table = spare().back();
+      table = std::move(spare().back());
       spare().pop_back();
     }
   }
@@ -53,17 +53,17 @@ class lent_table {
       b = nullptr;
     }
     std::lock_guard<std::mutex> hold(lock());
-    spare().push_back(table);
+    spare().push_back(std::move(table));
   }
   lent_table(const lent_table&) = delete;
   lent_table& operator=(const lent_table&) = delete;
   hashtbl<E>& get() { return *table; }
 
  private:
-  hashtbl<E>* table;
+  std::unique_ptr<hashtbl<E>> table;
   // Kept until the program ends.
-  static std::vector<hashtbl<E>*>& spare() {
-    static std::vector<hashtbl<E>*> tables;
+  static std::vector<std::unique_ptr<hashtbl<E>>>& spare() {
+    static std::vector<std::unique_ptr<hashtbl<E>>> tables;
     return tables;
   }
   static std::mutex& lock() {

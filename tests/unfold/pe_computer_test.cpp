@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/prefix_oracle.h"
+#include "support/preset_choices.h"
 #include "support/stg_text.h"
 #include "unfold/pe_fixtures.h"
 #include "unfold/small_nets.h"
@@ -56,18 +57,7 @@ std::multiset<made_key> co_set_extensions(const P& prefix, const std::set<unsign
   std::multiset<made_key> out;
   for (const auto* u : prefix.original_net->transitions) {
     if (u->preset.empty()) continue;
-    std::vector<std::vector<C*>> choices(1);
-    for (const auto* pl : u->preset) {
-      std::vector<std::vector<C*>> longer;
-      for (auto& partial : choices)
-        for (C* c : prefix.places)
-          if (c->label == pl) {
-            longer.push_back(partial);
-            longer.back().push_back(c);
-          }
-      choices.swap(longer);
-    }
-    for (auto& pre : choices) {
+    for (auto& pre : preset_choices(prefix, u, [](C*) { return true; })) {
       condition_set s;
       for (C* c : pre) s.insert(c->number);
       const unsigned youngest = *s.rbegin();
