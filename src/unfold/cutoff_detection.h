@@ -25,7 +25,7 @@ void PE_computer<P, FS>::insert_into_queue(E* e) {
   };
 
   std::lock_guard<std::mutex> hold(final_states.mutex_of(slot));
-  if (!final_states.buckets[slot]) {
+  if (!final_states.buckets[slot] || final_states.buckets[slot]->empty()) {
     final_states.bucket(slot).append(e);
     return;
   }

@@ -189,6 +189,27 @@ TEST(CutoffDetection, AnEventThatReplacedAStoredOneAndIsThenCutOffLeavesTheBucke
   EXPECT_EQ(pc.cutoffs_found, 2u);
 }
 
+TEST(CutoffDetection, AnEventThatReplacesSeveralStoredOnesStandsOnce) {
+  // Under McMillan's order the new u (one event) is smaller than the stored e3 and e2 (three and
+  // two), all with the initial final state: it replaces both and keeps one slot.
+  spec_fixture<ll_prefix> f({{{"p", 1}}, {{"t", {"p"}, {"p"}}, {"u", {"p"}, {"p"}}}});
+  seq_unfolder<ll_computer> d(f.prefix, with_order(1));
+  transition *t = f.net->transitions[0], *u = f.net->transitions[1];
+  event* e1 = f.b.event(t, {f.prefix.places[0]});
+  event* e2 = f.b.event(t, {e1->postset[0]});
+  event* e3 = f.b.event(t, {e2->postset[0]});
+  d.adopt_prefix();
+  event* x = extension<event>(u, {f.prefix.places[0]});
+  store(d, x, {e3, e2});
+  ll_computer& pc = *d.computers[0];
+  pc.insert_into_queue(x);
+  EXPECT_EQ(bucket_of(d, x), events{x});
+  EXPECT_EQ(corr(e3), x);
+  EXPECT_EQ(corr(e2), x);
+  EXPECT_FALSE(x->is_cutoff());
+  EXPECT_EQ(pc.cutoffs_found, 2u);
+}
+
 namespace {
 
 // Three STGs with one output a and dummies:
