@@ -97,19 +97,34 @@ class hl_event_of : public event_node<hl_condition_of<PL, TR>, TR> {
   }
 };
 
-// Events by the number of their newest predecessor: the producer of largest number among their
-// preset conditions. An event none of whose conditions has a producer has no newest predecessor
-// and comes before every event that has one; such events are equal among themselves.
+// The newest predecessor of an event: the producer of largest number among its preset
+// conditions (the first such in preset order), or null when none of them has a producer.
+template <class E>
+E* newest_predecessor(const E* e) {
+  E* newest = nullptr;
+  for (auto* c : e->preset)
+    if (c->pre_event && (!newest || c->pre_event->number > newest->number)) newest = c->pre_event;
+  return newest;
+}
+
+// Events by the number of their newest predecessor. An event without one comes before every
+// event that has one; such events are equal among themselves.
 template <class E>
 struct cmp_ev_predcessors {
   static bool less(const E* a, const E* b) { return key(a) < key(b); }
+  static bool eq(const E* a, const E* b) { return key(a) == key(b); }
 
  private:
-  // 0 without a producer, else the newest producer's number plus one.
+  // 0 without a newest predecessor, else its number plus one.
   static uint64_t key(const E* e) {
-    uint64_t k = 0;
-    for (auto* c : e->preset)
-      if (c->pre_event && c->pre_event->number + uint64_t(1) > k) k = c->pre_event->number + uint64_t(1);
-    return k;
+    const E* n = newest_predecessor(e);
+    return n ? n->number + uint64_t(1) : 0;
   }
+};
+
+// Conditions by the number of their place.
+template <class C>
+struct cmp_orignumbers {
+  static bool less(const C* a, const C* b) { return a->label->number < b->label->number; }
+  static bool eq(const C* a, const C* b) { return a->label->number == b->label->number; }
 };

@@ -11,6 +11,7 @@
 
 #include "support/prefix_builder.h"
 #include "support/prefix_oracle.h"
+#include "support/preset_choices.h"
 
 struct random_prefix_options {
   unsigned events = 20;             // events to add (fewer when the net runs out of extensions)
@@ -30,18 +31,7 @@ void grow_random_prefix(prefix_builder<P>& b, std::mt19937& rng, const random_pr
     // Every extension: a transition and a co-set on its preset places, not yet used by it.
     std::vector<std::pair<TR*, std::vector<C*>>> ext;
     for (TR* t : b.prefix.original_net->transitions) {
-      std::vector<std::vector<C*>> choices(1);
-      for (auto* pl : t->preset) {
-        std::vector<std::vector<C*>> longer;
-        for (auto& partial : choices)
-          for (C* c : b.prefix.places)
-            if (c->label == pl && !c->is_post_cutoff()) {
-              longer.push_back(partial);
-              longer.back().push_back(c);
-            }
-        choices.swap(longer);
-      }
-      for (auto& pre : choices) {
+      for (auto& pre : preset_choices(b.prefix, t, [](C* c) { return !c->is_post_cutoff(); })) {
         condition_set s;
         for (C* c : pre) s.insert(c->number);
         if (s.size() != pre.size() || !oracle.is_coset(s)) continue;

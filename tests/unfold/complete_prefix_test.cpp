@@ -1,0 +1,198 @@
+// Complete prefixes built by the possible-extensions computers and cut-off detection, driven by
+// the sequential stand-in for the unfolder: under the total orders equal to the reference
+// unfolder's, whatever the number of workers, the search mode and the trees; under every order
+// complete for the markings the explorer finds, with every cut-off smaller than its
+// correspondent; unsafe nets end the process naming the place; a high-level net against the
+// colour markings its explorer finds.
+#include <gtest/gtest.h>
+
+#include "support/hl_explorer.h"
+#include "support/prefix_compare.h"
+#include "support/proc.h"
+#include "support/ref_library_nets.h"
+#include "support/stg_text.h"
+#include "unfold/pe_fixtures.h"
+#include "unfold/small_nets.h"
+
+namespace {
+
+// The ways of running the computers that must not change a prefix under a total order.
+struct run_mode {
+  std::string name;
+  unsigned workers;
+  unsigned conc_rel_size;
+  bool unoptimised;
+};
+const run_mode modes[] = {
+    {"one worker, freezing", 1, 0, false},
+    {"three workers, relation", 3, 10000, false},
+    {"two workers, unoptimised trees", 2, 0, true},
+    {"relation abandoned", 1, 6, false},
+};
+
+seq_options options_of(unsigned order, const run_mode& m) {
+  seq_options o;
+  o.order = order;
+  o.workers = m.workers;
+  o.conc_rel_size = m.conc_rel_size;
+  o.unoptimized_trees = m.unoptimised;
+  return o;
+}
+
+// Unfolds a low-level net or an STG and reads the finished prefix back as a reference prefix.
+template <class C, class NET>
+ref_prefix unfold_with(NET& net, const seq_options& o, const ref_stg* stg) {
+  typename C::PREFIX prefix(&net);
+  seq_unfolder<C> d(prefix, o);
+  EXPECT_TRUE(d.run());
+  EXPECT_TRUE(d.complete);
+  return ref_prefix_of(prefix, stg);
+}
+
+// A low-level net or an STG with what the checks need of it.
+struct case_net {
+  std::string name;
+  std::unique_ptr<LLNet> ll;
+  std::unique_ptr<STGNet> stg;
+  oracle_net oracle;
+  ref_stg signals;
+  bool explorable = true;  // the net is safe and its reachable markings can be listed
+
+  ref_prefix unfold(const seq_options& o) const {
+    return ll ? unfold_with<ll_computer>(*ll, o, nullptr) : unfold_with<STG_PE_computer>(*stg, o, &signals);
+  }
+  ref_prefix reference(unsigned order) const {
+    ref_options r;
+    r.order = order;
+    return ll ? ref_unfold(oracle, r) : ref_unfold_stg(oracle, signals, r);
+  }
+};
+
+std::vector<case_net> case_nets() {
+  std::vector<case_net> out;
+  std::vector<named_spec> nets = safe_small_nets();
+  nets.push_back(source_net());
+  for (const named_spec& n : nets) {
+    case_net c;
+    c.name = n.name;
+    c.ll = net_of<LLNet>(n.spec);
+    c.oracle = ref_net_of(*c.ll);
+    c.explorable = n.name != source_net().name;
+    out.push_back(std::move(c));
+  }
+  for (auto& [name, text] : stg_small_nets()) {
+    case_net c;
+    c.name = "STG " + name;
+    c.stg = stg_of_g_text(text);
+    EXPECT_TRUE(c.stg) << name;
+    if (!c.stg) continue;
+    c.oracle = ref_net_of(*c.stg);
+    c.signals = ref_stg_of(*c.stg);
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(CompletePrefix, TotalOrdersGiveTheReferencePrefix) {
+  for (const case_net& c : case_nets())
+    for (unsigned order : {3u, 4u}) {
+      SCOPED_TRACE(c.name + ", order " + std::to_string(order));
+      const ref_prefix want = c.reference(order);
+      ASSERT_TRUE(want.complete);
+      ASSERT_FALSE(want.order_dependent);
+      for (const run_mode& m : modes) {
+        SCOPED_TRACE(m.name);
+        ref_prefix got = c.unfold(options_of(order, m));
+        EXPECT_TRUE(same_prefix(got, want));
+        EXPECT_TRUE(cutoffs_have_smaller_correspondents(got, order));
+      }
+    }
+}
+
+TEST(CompletePrefix, EveryOrderRepresentsTheReachableMarkings) {
+  for (const case_net& c : case_nets()) {
+    if (!c.explorable) continue;
+    const oracle_space sp = oracle_explore(c.oracle);
+    ASSERT_TRUE(sp.safe && sp.complete) << c.name;
+    for (unsigned order = 0; order <= 4; ++order)
+      for (const run_mode& m : {modes[0], modes[1]}) {
+        SCOPED_TRACE(c.name + ", order " + std::to_string(order) + ", " + m.name);
+        ref_prefix got = c.unfold(options_of(order, m));
+        EXPECT_TRUE(represents_reachable_markings(got, sp));
+        EXPECT_TRUE(cutoffs_have_smaller_correspondents(got, order));
+      }
+  }
+}
+
+TEST(CompletePrefix, WithoutCutoffsThePrefixKeepsTheOtherEvents) {
+  for (const named_spec& n : {safe_small_nets()[4], safe_small_nets()[7]}) {
+    SCOPED_TRACE(n.name);
+    auto net = net_of<LLNet>(n.spec);
+    seq_options o;
+    o.no_cutoffs = true;
+    ref_prefix got = unfold_with<ll_computer>(*net, o, nullptr);
+    const ref_prefix want = ref_unfold(ref_net_of(*net));
+    EXPECT_EQ(ref_cutoffs_count(got), 0u);
+    EXPECT_EQ(ref_events_count(got), ref_events_count(want) - ref_cutoffs_count(want));
+    EXPECT_EQ(got.conditions.size(), want.conditions.size());
+  }
+}
+
+TEST(CompletePrefix, UnsafeNetsEndTheProcessNamingThePlace) {
+  for (const named_spec& n : unsafe_small_nets())
+    for (unsigned order = 0; order <= 4; ++order) {
+      SCOPED_TRACE(n.name + ", order " + std::to_string(order));
+      auto net = net_of<LLNet>(n.spec);
+      ref_options r;
+      r.order = order;
+      const ref_prefix want = ref_unfold(ref_net_of(*net), r);
+      seq_options o;
+      o.order = order;
+      proc_result res = run_in_child([&] {
+        ll_prefix prefix(net.get());
+        seq_unfolder<ll_computer> d(prefix, o);
+        return d.run() ? 0 : 1;
+      });
+      if (!want.unsafe) {
+        // Only the total orders see that two configurations reach one marking.
+        EXPECT_EQ(res.status, 0) << res.err;
+        continue;
+      }
+      EXPECT_EQ(res.status, 2);
+      const std::string head = "\nError: the net is not safe: place " + want.unsafe_place + "\ntrace: ";
+      EXPECT_EQ(res.err.substr(0, head.size()), head);
+    }
+}
+
+TEST(CompletePrefix, HighLevelNetRepresentsTheReachableColourMarkings) {
+  auto net = counter_hl_net();
+  const hl_space sp = hl_explore(*net);
+  ASSERT_TRUE(sp.safe && sp.complete);
+  ASSERT_EQ(sp.markings.size(), 8u);  // p = 0, 1, 2 or q = 2, beside r or r2
+  for (unsigned order = 0; order <= 4; ++order)
+    for (const run_mode& m : modes) {
+      SCOPED_TRACE("order " + std::to_string(order) + ", " + m.name);
+      HLPrefix prefix(net.get());
+      seq_unfolder<HL_PE_computer> d(prefix, options_of(order, m));
+      ASSERT_TRUE(d.run());
+      EXPECT_EQ(hl_cutoff_free_markings(prefix), sp.markings);
+      EXPECT_TRUE(hl_cutoffs_have_smaller_correspondents(prefix, order));
+      for (const HLevent* e : prefix.transitions) EXPECT_NE(e->label->get_name(), "never");
+    }
+}
+
+TEST(CompletePrefixThreads, WorkersOnThreadsGiveTheSamePrefix) {
+  for (const case_net& c : case_nets()) {
+    SCOPED_TRACE(c.name);
+    const ref_prefix want = c.reference(3);
+    for (unsigned relation : {0u, 10000u}) {
+      seq_options o;
+      o.workers = 4;
+      o.threads = true;
+      o.conc_rel_size = relation;
+      EXPECT_TRUE(same_prefix(c.unfold(o), want));
+    }
+  }
+}
