@@ -63,14 +63,14 @@ bool read_consumers(mci_source& src, uint32_t events, uint32_t producer, std::ve
 
 // The section whose content is not used: non-empty lists, each ended by 0, then one more 0.
 bool skip_reserved(mci_source& src) {
-  uint32_t previous;
+  uint32_t previous, x;
   if (!src.number(previous)) return false;
-  for (uint32_t x; previous;) {
+  if (!previous) return true;
+  for (;;) {
     if (!src.number(x)) return false;
     if (!x && !previous) return true;
     previous = x;
   }
-  return true;
 }
 
 // count names, each ended by a NUL and at most longest bytes long.
