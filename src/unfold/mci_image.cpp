@@ -122,7 +122,7 @@ std::string read_mci_image(FILE* in, const std::string& file, mci_image& out) {
     if (producer > events || !read_consumers(src, events, producer, out.consumers)) return bad;
     out.condition_places.push_back(place);
     out.condition_producers.push_back(producer);
-    out.consumer_starts.push_back(uint32_t(out.consumers.size()));
+    out.consumer_starts.push_back(out.consumers.size());
   }
   for (;;) {
     uint32_t i, code;

@@ -15,7 +15,7 @@ struct mci_image {
   std::vector<uint32_t> condition_producers;  // per condition record: its producer's position, 0 for none
   // The consumers of condition i are consumers[consumer_starts[i] .. consumer_starts[i + 1]),
   // event positions ascending without repeats.
-  std::vector<uint32_t> consumer_starts{0};
+  std::vector<size_t> consumer_starts{0};
   std::vector<uint32_t> consumers;
   // (event position, correspondent as stored: 0 the empty configuration, MCI_NOT_STORED, else an
   // event position), in file order.

@@ -75,7 +75,7 @@ void load_mci_image(P& prefix, const mci_image& img) {
       c->pre_event = events[k - 1];
       events[k - 1]->postset.append(c);
     }
-    for (uint32_t j = img.consumer_starts[i]; j < img.consumer_starts[i + 1]; ++j) {
+    for (size_t j = img.consumer_starts[i]; j < img.consumer_starts[i + 1]; ++j) {
       E* h = events[img.consumers[j] - 1];
       c->postset.append(h);
       h->preset.append(c);
