@@ -3,6 +3,7 @@
 // it is emptied or destroyed.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/bit_array.h"
@@ -53,6 +54,11 @@ class Cover {
   void remove_cube(unsigned k);
   // Deletes every cube.
   void clear();
+
+  // The complement as a new cover, by the minimiser's general complementation, or, for a unate
+  // cover, by its unate complementation (boolmin.cpp).
+  std::unique_ptr<Cover> complement() const;
+  std::unique_ptr<Cover> complement_unate() const;
 
   dyn_arr<BoolCube*> cubes;  // owned; changed only through append, remove_cube and clear
 

@@ -1,7 +1,8 @@
 // TLocal_conf: a configuration of a prefix P held as a list of its events (the object's own
 // array), usually the local configuration [e] of an event, with what the adequate orders and
 // final states derive from it: the part of its final cut that exists as conditions, the history
-// of every place, the Foata levels, its Parikh vector as text, and the report of an unsafe net.
+// of every place, the Foata levels, its Parikh vector as text, the adequate orders that compare
+// two configurations, and the report of an unsafe net.
 // One object belongs to one thread and is reused for many events; its arrays only grow. It owns
 // its arrays, never the events or conditions (the prefix's); lists it fills in an argument
 // belong to the caller. The operations that walk causes expect the virtual initial event to be
@@ -9,6 +10,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "core/bit_array.h"
@@ -16,6 +18,14 @@
 #include "core/error.h"
 #include "core/messages.h"
 #include "unfold/prefix_nodes.h"
+
+// Ends the process after a report that makes the results meaningless (an unsafe net), with the
+// error level as exit status. Other threads may still be running, so nothing is torn down.
+[[noreturn]] inline void exit_with_error_level() {
+  fflush(stdout);
+  fflush(stderr);
+  _Exit(int(error_level(0)));
+}
 
 template <class P>
 class TLocal_conf : public dyn_arr<typename P::EVENT*> {
@@ -37,7 +47,6 @@ class TLocal_conf : public dyn_arr<typename P::EVENT*> {
       : prefix(p), order(order_code), ev_marks(80), cond_marks(100), cut(16) {}
   TLocal_conf(const TLocal_conf&) = delete;
   TLocal_conf& operator=(const TLocal_conf&) = delete;
-  virtual ~TLocal_conf() = default;
 
   // Writes the Parikh vector: " <count>t<transition number>" per transition occurring, in label
   // order, and nothing else.
@@ -50,6 +59,103 @@ class TLocal_conf : public dyn_arr<typename P::EVENT*> {
       fprintf(out, " %ut%u", j - i, sorted[i]->label ? sorted[i]->label->number : 0);
       i = j;
     }
+  }
+
+  // ---- adequate orders ----
+  // Both objects hold configurations sorted by label (as compute leaves them). Every comparison
+  // gives -1 when this configuration is the smaller, 1 when it is the larger and 0 when it cannot
+  // tell the two apart; each stage counts the comparisons it decides. Codes: 0 strict set
+  // inclusion; 1 then size (McMillan); 2 then the Parikh vectors; 3 then the Foata normal forms;
+  // 4 and above then the place histories. Codes 3 and up are total on the configurations of a
+  // safe net: two different configurations they cannot tell apart mean that the net is not
+  // safe, which is reported (Error) and ends the process with the error level as exit status.
+  virtual int compare_configurations(TLocal_conf& other) {
+    if (int r = compare_set_inclusion(other)) return r;
+    if (order == 0) return 0;
+    if (this->size() != other.size()) {
+      ++McM;
+      return this->size() < other.size() ? -1 : 1;
+    }
+    if (order == 1) return 0;
+    if (order == 2) return compare_SL(other);
+    if (order == 3) {
+      if (int r = compare_SL(other)) return r;
+      return compare_ERV(other);
+    }
+    return compare_SAT(other);
+  }
+  virtual ~TLocal_conf() = default;
+
+  // Whether an order code gives a total order, so that one configuration per final state is
+  // enough for cut-off detection.
+  static bool total_order(unsigned code) { return code >= 3; }
+
+  // Strict inclusion of the event sets.
+  int compare_set_inclusion(const TLocal_conf& other) {
+    if (this->size() == other.size()) return 0;
+    dyn_arr<E*> mine(*this), theirs(other);
+    mine.sort();
+    theirs.sort();
+    int r = 0;
+    if (mine.size() < theirs.size() && mine.is_subseteq(theirs)) r = -1;
+    if (mine.size() > theirs.size() && theirs.is_subseteq(mine)) r = 1;
+    if (r) ++SetIncl;
+    return r;
+  }
+
+  // The Parikh vectors, by the label-sorted lists (the longer list is the larger). At the first
+  // position where the labels differ the smaller label makes its configuration the smaller.
+  int compare_SL(const TLocal_conf& other) {
+    int r = this->template silex_cmp<cmp_labels<E>>(other);
+    if (r) ++SL;
+    return r;
+  }
+
+  // The Foata normal forms (configurations of one size), level by level from the first: a level
+  // with fewer events is the smaller, then the labels of a level position by position.
+  int compare_ERV(TLocal_conf& other) {
+    dyn_arr<E*> a, b;
+    dyn_arr<unsigned> da, db;
+    compute_ev_depths(a, da);
+    other.compute_ev_depths(b, db);
+    for (unsigned c = 0; c < a.size();) {
+      const unsigned d = da[c];
+      unsigned i = c;
+      while (i + 1 < a.size() && da[i + 1] == d) ++i;
+      int r = 0;
+      if (i >= b.size() || db[i] != d) {
+        r = 1;
+      } else if (i + 1 < b.size() && db[i + 1] == d) {
+        r = -1;
+      } else {
+        for (unsigned k = c; k <= i && !r; ++k) r = cmp_3way<cmp_labels<E>>(a[k], b[k]);
+      }
+      if (r) {
+        ++ERV;
+        return r;
+      }
+      c = i + 1;
+    }
+    report_unsafety(other);
+    exit_with_error_level();
+  }
+
+  // The histories of the places (configurations of one size), place by place in number order:
+  // a shorter history is the smaller, then the labels along the history.
+  int compare_SAT(TLocal_conf& other) {
+    dyn_arr<dyn_arr<E*>*> mine, theirs;
+    compute_place_projections(mine);
+    other.compute_place_projections(theirs);
+    int r = 0;
+    for (unsigned p = 0; p < mine.size() && !r; ++p) r = mine[p]->template silex_cmp<cmp_labels<E>>(*theirs[p]);
+    for (dyn_arr<E*>* l : mine) delete l;
+    for (dyn_arr<E*>* l : theirs) delete l;
+    if (r) {
+      ++SAT;
+      return r;
+    }
+    report_unsafety(other);
+    exit_with_error_level();
   }
 
   // [e] (the virtual initial event left out) sorted by label; its size goes into e's lc_size.

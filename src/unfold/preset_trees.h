@@ -15,7 +15,7 @@
 
 #include "core/error.h"
 #include "unfold/set_forest.h"
-#include "unfold/set_tree_build.h"
+#include "core/set_tree_build.h"
 #include "unfold/task_manager.h"
 
 // The text of a worker thread that the system refused to start.

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "unfold/set_tree.h"
+#include "core/set_tree.h"
 
 typedef set_tree_node<unsigned, unsigned> index_set_tree;
 

@@ -1,4 +1,4 @@
-#include "unfold/set_tree_build.h"
+#include "core/set_tree_build.h"
 
 #include <gtest/gtest.h>
 

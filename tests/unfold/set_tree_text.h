@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "unfold/set_tree.h"
+#include "core/set_tree.h"
 
 template <class X>
 std::string codes_text(const dyn_arr<X>& xs) {

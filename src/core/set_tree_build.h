@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/ptr_set.h"
-#include "unfold/set_tree.h"
+#include "core/set_tree.h"
 
 template <class K, class L>
 struct LST_ITEM;
