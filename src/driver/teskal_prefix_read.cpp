@@ -1,5 +1,6 @@
 // The library's readers of prefix files: a new prefix without a net, filled from the file (the
 // prefix makes its net and owns it). A file that cannot be read ends the process.
+#include "core/error.h"
 #include "teskal.h"
 #include "unfold/ll_prefix.h"
 #include "unfold/stg_prefix.h"
@@ -13,6 +14,6 @@ void* TESKAL_read_ll_prefix(const char* file) {
 void* TESKAL_read_stg_prefix(const char* file) {
   STGPrefix* prefix = new STGPrefix(nullptr);
   prefix->readMCI(file ? file : "");
-  prefix->parse_signals();
+  if (error_level(0) < 2) prefix->parse_signals();
   return static_cast<abstract_object*>(prefix);
 }

@@ -15,10 +15,10 @@ class STGPrefix : public LLMCIProcess<STGevent, STGNet> {
  public:
   explicit STGPrefix(STGNet* net) : LLMCIProcess<STGevent, STGNet>(net) {}
 
-  // readMCI, then parse_signals.
+  // readMCI, then parse_signals unless an error is already on record.
   void read_fname(const std::string& file, const std::string&) override {
     readMCI(file);
-    parse_signals();
+    if (error_level(0) < 2) parse_signals();
   }
 
   // Derives from the transition names ("O.a+/1": kind prefix, signal name, sign) the signal and
