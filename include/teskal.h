@@ -119,6 +119,16 @@ void* TESKAL_parrallel_composition(void** stgs, unsigned count, unsigned hiding,
 // way). High-level nets cannot be written.
 void* TESKAL_read_hl_net(const char* file);
 
+// ---- Prefix files ----
+// A low-level (STG) prefix read from a prefix file (".mci") into a new prefix, together with a
+// new net of its kind that holds the file's places and transitions, with the arcs and initial
+// marking that the prefix shows; an STG prefix also gets its signals back from the transition
+// names. The prefix owns that net; the client releases the prefix with TESKAL_free_memory. A file
+// that cannot be opened or is not a well-formed prefix file is reported as an error and ends the
+// process with the error level as exit status. Prefixes are written with TESKAL_write_net.
+void* TESKAL_read_ll_prefix(const char* file);
+void* TESKAL_read_stg_prefix(const char* file);
+
 // ---- Merged processes ----
 // Reads a ".mp" file into a new low-level merged process, returned whatever happens: check
 // TESKAL_error_level after the call. The merged process always comes with an original net (the

@@ -1,5 +1,6 @@
 // STGPrefix: the prefix of a signal transition graph, over STGcondition and STGevent. It owns its
-// conditions and events, never the STG.
+// conditions and events, never the STG it was built over (a net made by reading is its own). A
+// reloaded prefix gets the STG's signals back from the transition names.
 #pragma once
 
 #include <string>
@@ -14,5 +15,15 @@ class STGPrefix : public LLMCIProcess<STGevent, STGNet> {
  public:
   explicit STGPrefix(STGNet* net) : LLMCIProcess<STGevent, STGNet>(net) {}
 
-  void read_fname(const std::string&, const std::string&) override { Error(prefix_files_unavailable()); }
+  // readMCI, then parse_signals unless an error is already on record.
+  void read_fname(const std::string& file, const std::string&) override {
+    readMCI(file);
+    if (error_level(0) < 2) parse_signals();
+  }
+
+  // Derives from the transition names ("O.a+/1": kind prefix, signal name, sign) the signal and
+  // sign of every transition, adding the signals the net lacks, and from the events the initial
+  // value of every signal; a signal without events is reported dead. Problems are reported as
+  // warnings and errors; the initial values are left alone after an error.
+  void parse_signals();
 };

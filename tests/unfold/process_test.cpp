@@ -176,25 +176,12 @@ TEST(PrefixKinds, OriginalNetsAndFileOperations) {
   hl_b.finish();
   EXPECT_EQ(c0->pre_event, nullptr);
 
-  // No prefix file can be read or written yet: an Error, and nothing is touched.
+  // A high-level prefix file is never read: nothing is opened, reported or changed.
   temp_dir dir;
-  const std::string msg = "\nError: prefix files cannot be read or written\n";
-  auto in_child = [&](auto&& op) {
-    return run_in_child([&] {
-      op();
-      return int(error_level(0));
-    });
-  };
-  for (proc_result r :
-       {in_child([&] { ll.prefix.read_fname(dir.file("p.mci"), "mci"); }),
-        in_child([&] { ll.prefix.write_file(stdout, "mci"); }),
-        in_child([&] { sp.read_fname(dir.file("p.mci"), "mci"); }), in_child([&] { sp.write_file(stdout, "mci"); }),
-        in_child([&] { hp.write_file(stdout, "mci"); })}) {
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, msg);
-    EXPECT_EQ(r.out, "");
-  }
-  proc_result quiet = in_child([&] { hp.read_fname(dir.file("p.mci"), "mci"); });
+  proc_result quiet = run_in_child([&] {
+    hp.read_fname(dir.file("p.mci"), "mci");
+    return int(error_level(0));
+  });
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.err, "");
   EXPECT_EQ(ll.prefix.get_number_of_places(), 2u);
