@@ -1,7 +1,7 @@
 // Reading and writing back a generated PEP low-level net through the library
 // (TESKAL_read_ll_net, then TESKAL_write_net), beside `wc -l` on the same file as the yardstick
 // of a plain pass over its bytes. The net has n places and n transitions (200,000 each by
-// default, a file of about 13 MB): a ring where t_i moves a token from p_i to p_i+1, every
+// default, a file of 16 MB): a ring where t_i moves a token from p_i to p_i+1, every
 // sixteenth transition also from the place opposite, and every tenth place is marked.
 // Each measurement runs in child processes of its own, cold (one run with memory fresh from the
 // system) and warm (the best of five with the memory kept mapped). The memory the reading takes
