@@ -118,3 +118,16 @@ void* TESKAL_parrallel_composition(void** stgs, unsigned count, unsigned hiding,
 // (the client looks at TESKAL_error_level and releases the net with TESKAL_free_memory either
 // way). High-level nets cannot be written.
 void* TESKAL_read_hl_net(const char* file);
+
+// ---- Merged processes ----
+// Reads a ".mp" file into a new low-level merged process, returned whatever happens: check
+// TESKAL_error_level after the call. The merged process always comes with an original net (the
+// net rebuilt from the file; empty when the file did not read), which belongs to the client as
+// well: obtain it with TESKAL_get_mp_net and release both with TESKAL_free_memory.
+void* TESKAL_read_mproc(const char* file);
+// The merged process of a complete low-level (STG) prefix: a new object owned by the client,
+// over the prefix's original net, which it shares and does not own. The prefix is not changed.
+void* TESKAL_ll_merge(void* prefix);
+void* TESKAL_stg_merge(void* prefix);
+// The original net of a merged process (or of any prefix); null when it has none.
+void* TESKAL_get_mp_net(void* mproc);

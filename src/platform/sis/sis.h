@@ -1,11 +1,12 @@
-// Our logic-synthesis package: the start and end of the package and the cube size of its
-// two-level minimiser. Minimisation and factoring build on this state.
+// Our logic-synthesis package: its start and end and the cube size of its two-level minimiser,
+// process-wide state that minimisation (sis_espresso.h) and factoring (sis_factor.h) build on;
+// one thread at a time may use the package.
 #pragma once
 
 // Sets the number of variables a cube of the minimiser holds.
 void define_cube_size(int size);
 void undefine_cube_size();
-// The cube size in force, 0 when none is defined.
+// The cube size in force (the number of binary variables of every cube), 0 when none is defined.
 int cube_size();
 
 // Starts the package; the argument is reserved for a network to read and is ignored when null.

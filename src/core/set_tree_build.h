@@ -1,0 +1,275 @@
+// build_set_tree: builds a set trie from labelled sets, choosing the shared subsets greedily: the
+// largest subset common to two or more of the current sets first and, among those of one size, the
+// one shared by the most sets. The root it returns belongs to the caller; the input items stay the
+// caller's and are not changed. All state lives in the call, so threads may build tries at once.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "core/ptr_set.h"
+#include "core/set_tree.h"
+
+template <class K, class L>
+struct LST_ITEM;
+
+// A list of builder records linked through the records themselves, so that a record is unlinked in
+// constant time from whichever list holds it.
+template <class K, class L>
+struct lst_list {
+  LST_ITEM<K, L>* first = nullptr;
+
+  bool empty() const { return !first; }
+  void push_front(LST_ITEM<K, L>* r) {
+    r->list = this;
+    r->prev = nullptr;
+    r->next = first;
+    if (first) first->prev = r;
+    first = r;
+  }
+  void unlink(LST_ITEM<K, L>* r) {
+    (r->prev ? r->prev->next : first) = r->next;
+    if (r->next) r->next->prev = r->prev;
+    r->list = nullptr;
+  }
+};
+
+// The builder's record of a current set (node set) or of the intersection of current sets (node
+// null). The position fields place it in the list that holds it.
+template <class K, class L>
+struct LST_ITEM {
+  dyn_arr<K> set;  // ascending
+  set_tree_node<K, L>* node;
+  // Pairs of current sets whose intersection is exactly this set (1 for a current set).
+  unsigned pair_count = 1;
+  lst_list<K, L>* list = nullptr;
+  LST_ITEM *prev = nullptr, *next = nullptr;
+
+  LST_ITEM(const dyn_arr<K>& s, set_tree_node<K, L>* n) : set(s), node(n) {}
+  bool operator==(const LST_ITEM& o) const { return cmp_sorted_dyn_arr_silex<K, cmp_set_keys<K>>::eq(set, o.set); }
+};
+
+template <class K, class L>
+struct std::hash<LST_ITEM<K, L>> {
+  size_t operator()(const LST_ITEM<K, L>& r) const {
+    uint32_t h = 12345;
+    for (unsigned i = r.set.size(); i-- > 0;) h ^= (h << 6) + (h >> 2) + 0x9E3779B9u + set_key_traits<K>::code(r.set[i]);
+    return h;
+  }
+};
+
+namespace set_tree_detail {
+
+inline unsigned isqrt(uint64_t x) {
+  uint64_t r = 0;
+  for (uint64_t bit = uint64_t(1) << 62; bit; bit >>= 2) {
+    if (x >= r + bit) {
+      x -= r + bit;
+      r = (r >> 1) + bit;
+    } else {
+      r >>= 1;
+    }
+  }
+  return unsigned(r);
+}
+
+template <class X>
+void shrink(dyn_arr<X>& a) {
+  a = dyn_arr<X>(a.data(), a.size());
+}
+
+template <class K, class L>
+class builder {
+  typedef set_tree_node<K, L> node;
+  typedef LST_ITEM<K, L> record;
+  typedef lst_list<K, L> list;
+  typedef cmp_set_keys<K> C;
+
+ public:
+  ~builder() {
+    clear_hash_set(intersections);
+    for (record* r = current.first; r;) {
+      record* next = r->next;
+      delete r;
+      r = next;
+    }
+  }
+
+  node* build(const dyn_arr<set_list_item<K, L>*>& items) {
+    n = items.size();
+    if (!n) return new node;
+    unsigned m = 0;
+    for (const set_list_item<K, L>* item : items) {
+      node* leaf = new node;
+      leaf->labels.append(item->label);
+      record* r = new record(item->set, leaf);
+      r->set.template sort<C>();
+      current.push_front(r);
+      if (r->set.size() > m) m = r->set.size();
+    }
+    current_count = n;
+    size_buckets.resize(m + 1);
+    multiplicity_buckets.resize(n + 1);
+    for (record* a = current.first; a; a = a->next)
+      for (record* b = a->next; b; b = b->next) add_pair(a->set, b->set);
+    if (current_count >= 2) combine_all(m);
+    return finish();
+  }
+
+ private:
+  // Picks shared subsets level by level (set size, falling) until fewer than two current sets are
+  // left or no two of them intersect.
+  void combine_all(unsigned m) {
+    for (level = m;; --level) {
+      while (level && size_buckets[level].empty()) --level;
+      if (!level) {
+        join_disjoint();
+        return;
+      }
+      // Records of this level go to the bucket of their estimated number of sets, isqrt(2c) + 1
+      // for c pairs (c = k(k+1)/2 pairs come from exactly k + 1 sets).
+      while (record* r = size_buckets[level].first) {
+        size_buckets[level].unlink(r);
+        multiplicity_buckets[isqrt(2 * uint64_t(r->pair_count)) + 1].push_front(r);
+      }
+      for (unsigned top = n; top >= 2;) {
+        if (multiplicity_buckets[top].empty()) {
+          --top;
+          continue;
+        }
+        combine(multiplicity_buckets[top].first);
+        if (current_count < 2) return;
+      }
+    }
+  }
+
+  // Replaces the current sets that contain x's set by one set with a new node above theirs.
+  void combine(record* x) {
+    node* joint = new node;
+    record* y = new record(x->set, joint);  // x itself goes with its last pair
+    dyn_arr<K> rest;
+    for (record* s = current.first; s;) {
+      record* next = s->next;
+      if (!y->set.template is_subseteq<C>(s->set)) {
+        s = next;
+        continue;
+      }
+      if (s->set.size() == y->set.size()) {
+        joint->labels.append(s->node->labels);
+        joint->children.append(s->node->children);  // none: a joined set never equals a later choice
+        s->node->children.clear();
+        delete s->node;
+      } else {
+        rest = s->set;
+        rest.template setminus<C>(y->set);
+        s->node->elements.append(rest);
+        joint->children.append(s->node);
+      }
+      for (record* o = current.first; o; o = o->next)
+        if (o != s) drop_pair(s->set, o->set);
+      current.unlink(s);
+      --current_count;
+      delete s;
+      s = next;
+    }
+    for (record* s = current.first; s; s = s->next) add_pair(y->set, s->set);
+    shrink(joint->children);
+    shrink(joint->labels);
+    current.push_front(y);
+    ++current_count;
+  }
+
+  // No two current sets intersect: one root above them all, which becomes the only current set.
+  void join_disjoint() {
+    node* root = new node;
+    for (record* s = current.first; s;) {
+      record* next = s->next;
+      if (!s->set.empty()) {
+        s->node->elements.append(s->set);
+        root->children.append(s->node);
+      } else {
+        root->labels.append(s->node->labels);
+        root->children.append(s->node->children);
+        s->node->children.clear();
+        delete s->node;
+      }
+      delete s;
+      s = next;
+    }
+    shrink(root->children);
+    shrink(root->labels);
+    current.first = nullptr;
+    current.push_front(new record(dyn_arr<K>(), root));
+    current_count = 1;
+  }
+
+  // The trie of the only current set, under a root with no elements of its own.
+  node* finish() {
+    record* s = current.first;
+    node* v = s->node;
+    if (s->set.empty()) return v;
+    if (v->children.size() == 1 && v->labels.empty()) {
+      v->children[0]->elements.append(s->set);
+      return v;
+    }
+    node* root = new node;
+    root->children.append(v);
+    v->elements.append(s->set);
+    return root;
+  }
+
+  // One more pair of current sets with the intersection of a and b, unless it is empty.
+  void add_pair(const dyn_arr<K>& a, const dyn_arr<K>& b) {
+    if (!intersect(a, b)) return;
+    auto it = intersections.find(&probe);
+    if (it != intersections.end()) {
+      ++(*it)->pair_count;
+      return;
+    }
+    record* r = new record(probe.set, nullptr);
+    size_buckets[r->set.size()].push_front(r);
+    intersections.insert(r);
+  }
+
+  // One pair fewer with the intersection of a and b, which is known unless it is empty.
+  void drop_pair(const dyn_arr<K>& a, const dyn_arr<K>& b) {
+    if (!intersect(a, b)) return;
+    record* r = *intersections.find(&probe);
+    if (r->pair_count == 1) {
+      r->list->unlink(r);
+      intersections.erase(r);
+      delete r;
+      return;
+    }
+    unsigned k = (isqrt(8 * uint64_t(r->pair_count) + 1) - 1) / 2;
+    if (r->set.size() == level && k * (k + 1) / 2 == r->pair_count) {
+      r->list->unlink(r);
+      multiplicity_buckets[k].push_front(r);
+    }
+    --r->pair_count;
+  }
+
+  // The probe's set becomes a ∩ b; false when it is empty.
+  bool intersect(const dyn_arr<K>& a, const dyn_arr<K>& b) {
+    probe.set = a;
+    probe.set.template intersect<C>(b);
+    return !probe.set.empty();
+  }
+
+  unsigned n = 0;              // input items
+  list current;                // current sets, newest first
+  unsigned current_count = 0;  // records in current
+  unsigned level = 0;          // set size of the records being combined
+  std::vector<list> size_buckets, multiplicity_buckets;
+  unordered_set_ptr<record> intersections;  // every non-empty intersection of two current sets
+  record probe{dyn_arr<K>(), nullptr};      // look-up key
+};
+
+}  // namespace set_tree_detail
+
+template <class K, class L>
+set_tree_node<K, L>* build_set_tree(const dyn_arr<set_list_item<K, L>*>& items) {
+  set_tree_detail::builder<K, L> b;
+  return b.build(items);
+}

@@ -1,0 +1,123 @@
+// Concurrency_Relation: an explicit concurrency relation between the conditions of a prefix
+// being built, one bit row per event (row k for the event numbered k + 1). Bit i of an event's
+// row says whether condition i (number minus one) is concurrent with the event's postset
+// conditions (their own bits are set). Two conditions i < j are concurrent when bit i is set in
+// the row of j's producer; a row covers the conditions that existed when it was made. The
+// relation has a fixed capacity of rows; it owns them and refers to the prefix's arrays. Rows
+// are written once, by the worker that handles their event, published complete and read by
+// all workers afterwards.
+#pragma once
+
+#include <atomic>
+#include <thread>
+#include <utility>
+
+#include "core/bit_array.h"
+#include "core/dyn_arr.h"
+
+template <class P>
+class Concurrency_Relation {
+ public:
+  typedef typename P::EVENT E;
+  typedef typename P::CONDITION C;
+
+  const dyn_arr<E*>& events;      // the prefix's; not owned
+  const dyn_arr<C*>& conditions;  // the prefix's; not owned
+  const unsigned capacity;        // rows
+  std::atomic<BitArray*>* rows;   // capacity entries, null until made; owned with the rows
+
+  Concurrency_Relation(const P& prefix, unsigned capacity_)
+      : events(prefix.transitions),
+        conditions(prefix.places),
+        capacity(capacity_),
+        rows(new std::atomic<BitArray*>[capacity_]) {
+    for (unsigned k = 0; k < capacity; ++k) rows[k].store(nullptr, std::memory_order_relaxed);
+  }
+  ~Concurrency_Relation() {
+    for (unsigned k = 0; k < capacity; ++k) delete rows[k].load(std::memory_order_relaxed);
+    delete[] rows;
+  }
+  Concurrency_Relation(const Concurrency_Relation&) = delete;
+  Concurrency_Relation& operator=(const Concurrency_Relation&) = delete;
+
+  // Whether the relation has rows for a prefix of n events.
+  bool holds(unsigned n) const { return n <= capacity; }
+
+  // The row of the event numbered k + 1, or null while it is not made.
+  const BitArray* row(unsigned k) const { return rows[k].load(std::memory_order_acquire); }
+  // Publishes a complete row (taken over) for the event numbered k + 1.
+  void set_row(unsigned k, BitArray* r) { rows[k].store(r, std::memory_order_release); }
+  // The row of the event numbered k + 1, once another worker has made it.
+  const BitArray& wait_row(unsigned k) const {
+    const BitArray* r;
+    while (!(r = row(k))) std::this_thread::yield();
+    return *r;
+  }
+
+  // The row of the virtual initial event (the first event): all the conditions made so far,
+  // the initial ones, are pairwise concurrent.
+  void update_conc_rel_virtual() {
+    BitArray* r = new BitArray(conditions.size());
+    for (unsigned i = 0; i < conditions.size(); ++i) r->set(i);
+    set_row(0, r);
+  }
+
+  // Whether two different conditions, both covered by the relation, are concurrent.
+  bool concurrent(const C* a, const C* b) const {
+    if (a == b) return false;
+    if (a->number > b->number) std::swap(a, b);
+    return wait_row(b->pre_event->number - 1).test(a->number - 1);
+  }
+
+  // Makes the row of a new event e, whose postset conditions are the last conditions of the
+  // prefix made so far: the intersection of the rows of its preset's producers, without its
+  // preset, with its postset. A condition newer than a producer's row is tested the other way
+  // round, in its own producer's row, which may be another new event's: the rows of the events
+  // before e are waited for. An event without postset conditions gets no row; one without preset
+  // conditions starts from every condition before it.
+  void compute_row(const E* e) {
+    if (e->postset.empty()) return;
+    const unsigned n = e->postset.last()->number, own = n - e->postset.size();
+    const E* newest = nullptr;
+    for (const C* c : e->preset)
+      if (!newest || c->pre_event->number > newest->number) newest = c->pre_event;
+    BitArray* r;
+    if (newest) {
+      r = new BitArray(wait_row(newest->number - 1));
+      r->resize(n);
+    } else {
+      r = new BitArray(n);
+    }
+    for (unsigned i = newest ? wait_row(newest->number - 1).size() : 0; i < n; ++i) r->set(i);
+    // Per preset condition: its index and the length of its producer's row.
+    dyn_arr<unsigned> index(e->preset.size()), covered(e->preset.size());
+    unsigned least = n;
+    for (const C* c : e->preset) {
+      const BitArray& pr = wait_row(c->pre_event->number - 1);
+      index.append(c->number - 1);
+      covered.append(pr.size());
+      if (pr.size() < least) least = pr.size();
+      r->reset(c->number - 1);
+      if (c->pre_event == newest) continue;
+      for (unsigned i = 0; i < pr.size(); ++i)
+        if (!pr.test(i)) r->reset(i);
+    }
+    for (unsigned i = own; i < n; ++i) r->reset(i);
+    const unsigned* words = r->get_words();
+    for (unsigned i = least; i < own; ++i) {
+      if (!words[i / 32]) {
+        i |= 31;  // a word without a set bit
+        continue;
+      }
+      if (!r->test(i)) continue;
+      const BitArray& q = wait_row(conditions[i]->pre_event->number - 1);
+      for (unsigned j = 0; j < index.size(); ++j)
+        if (covered[j] <= i && !q.test(index[j])) {
+          r->reset(i);
+          break;
+        }
+    }
+    for (unsigned i = own; i < n; ++i) r->set(i);
+    set_row(e->number - 1, r);
+  }
+};

@@ -1,0 +1,177 @@
+// downclose_freeze: the co-set search of the possible-extensions computer. It freezes, level by
+// level, the conditions that can no longer join the co-set being built (the causal past of what
+// was chosen, and what lies in conflict with it or in its future) and keeps per place the number
+// of conditions still free. One instance per worker thread; it owns its marks, stacks and free
+// counts, and the place counts only when it made them itself. The prefix is only read; its
+// conditions need not have a producer (the initial ones have the virtual initial event while the
+// unfolder runs, and none after).
+#pragma once
+
+#include <cstdint>
+
+#include "core/dyn_arr.h"
+
+template <class P>
+class downclose_freeze {
+ public:
+  typedef typename P::EVENT E;
+  typedef typename P::CONDITION C;
+  typedef typename P::NET N;
+
+  static constexpr unsigned INITIAL_MARKS = 1024;
+
+  // Conditions of the prefix per place of the original net (by number minus one). Normally the
+  // unfolder's array, shared by the workers; owned only when create_pl_count_array made it.
+  dyn_arr<unsigned>* place_counts;
+  bool owns_place_counts = false;
+  const N* net;
+  const P* prefix;
+  dyn_arr<C*> cond_stack;  // work list of handle_cond_conf and clear_cond_conf
+  dyn_arr<E*> ev_stack;    // work list of handle_ev_dep
+  // Per place: the conditions of that place whose mark is 0. Valid after SET_LA.
+  dyn_arr<unsigned> free_counts;
+  // The freezing level s of the next operation, set by the search.
+  int16_t level = 0;
+  // By number minus one. 0 free; +s frozen at level s as part of a causal past (an event of it,
+  // or a condition it consumes); -s frozen at level s as being in conflict with, or in the causal
+  // future of, what was chosen at level s.
+  dyn_arr<int16_t> ev_marks;
+  dyn_arr<int16_t> cond_marks;
+
+  // With null place counts, the instance counts the prefix's conditions itself.
+  downclose_freeze(const P* p, dyn_arr<unsigned>* counts)
+      : place_counts(counts), net(p->original_net), prefix(p) {
+    zero_marks(ev_marks, INITIAL_MARKS);
+    zero_marks(cond_marks, INITIAL_MARKS);
+    free_counts.extend(net->places.size());
+    for (unsigned& n : free_counts) n = 0;
+    if (!place_counts) create_pl_count_array();
+  }
+  downclose_freeze(const downclose_freeze&) = delete;
+  downclose_freeze& operator=(const downclose_freeze&) = delete;
+  virtual ~downclose_freeze() {
+    if (owns_place_counts) delete place_counts;
+  }
+
+  int16_t mark_of(const E* e) const { return ev_marks[e->number - 1]; }
+  int16_t mark_of(const C* c) const { return cond_marks[c->number - 1]; }
+  unsigned free_count_of(const C* c) const { return free_counts[place_of(c)]; }
+
+  // A new place-count array counting the conditions of the prefix, owned by this instance.
+  void create_pl_count_array() {
+    dyn_arr<unsigned>* counts = new dyn_arr<unsigned>;
+    counts->extend(net->places.size());
+    for (unsigned& n : *counts) n = 0;
+    for (const C* c : prefix->places) ++(*counts)[place_of(c)];
+    if (owns_place_counts) delete place_counts;
+    place_counts = counts;
+    owns_place_counts = true;
+  }
+
+  // A new search: every event and condition of the prefix free, every place count free.
+  void SET_LA() {
+    cover(ev_marks, prefix->transitions.size());
+    cover(cond_marks, prefix->places.size());
+    free_counts = *place_counts;
+  }
+
+  // Freezes the causal past of e at the current level.
+  void handle_ev_dep1(E* e) {
+    ev_stack.append(e);
+    handle_ev_dep();
+  }
+
+  // Freezes the causal past of every event on the event stack, the consumers that compete with it
+  // for a condition and their futures, then the conditions on the condition stack.
+  //
+  // A negative mark in the past is overwritten. That never happens while every freezing has been
+  // carried to its end and the search chooses free conditions only: a node in conflict with, or
+  // after, something frozen has its whole future frozen, so a free condition has no such node in
+  // its past.
+  void handle_ev_dep() { walk_past<true>(); }
+  // Freezes every condition on the condition stack and its causal future as conflicting.
+  void handle_cond_conf() { walk_future<true>(); }
+
+  // Undoes at the current level what handle_ev_dep1 of e did. Marks of other levels stay.
+  void clear_ev_dep1(E* e) {
+    ev_stack.append(e);
+    walk_past<false>();
+  }
+  // Undoes at the current level the freezing of the conditions on the condition stack and of
+  // their futures.
+  void clear_cond_conf() { walk_future<false>(); }
+
+ private:
+  // How a walk at level s treats a node's mark. Freezing takes a node of the past unless its mark
+  // is positive, giving it +s; a node of a future unless its mark is negative, or, for a consumer
+  // of a condition of that future, unless it is not free, giving it -s. Clearing takes exactly
+  // the marks of level s of that kind back to 0.
+  enum walk_rule { PAST, FUTURE, CONSUMER };
+  template <bool FREEZE, walk_rule R>
+  bool take(int16_t& m) {
+    const int16_t s = level, to = R == PAST ? s : int16_t(-s);
+    if constexpr (FREEZE) {
+      if (R == PAST ? m > 0 : R == FUTURE ? m < 0 : m != 0) return false;
+      m = to;
+    } else {
+      if (m != to) return false;
+      m = 0;
+    }
+    return true;
+  }
+  template <bool FREEZE>
+  void count(const C* c) {
+    unsigned& n = free_counts[place_of(c)];
+    n = FREEZE ? n - 1 : n + 1;
+  }
+
+  // The pasts of the events on the event stack; each condition of a past takes the other
+  // consumers of it into the future walk, with everything after them.
+  template <bool FREEZE>
+  void walk_past() {
+    while (!ev_stack.empty()) {
+      E* f = ev_stack.pop();
+      if (!take<FREEZE, PAST>(mark(f))) continue;
+      for (C* c : f->preset) {
+        if (!take<FREEZE, PAST>(mark(c))) continue;
+        count<FREEZE>(c);
+        for (E* g : c->postset)
+          if (g != f && take<FREEZE, FUTURE>(mark(g))) cond_stack.append(g->postset);
+        if (c->pre_event) ev_stack.append(c->pre_event);
+      }
+    }
+    walk_future<FREEZE>();
+  }
+  // The conditions on the condition stack and their futures.
+  template <bool FREEZE>
+  void walk_future() {
+    while (!cond_stack.empty()) {
+      C* c = cond_stack.pop();
+      if (!take<FREEZE, FUTURE>(mark(c))) continue;
+      count<FREEZE>(c);
+      for (E* g : c->postset)
+        if (take<FREEZE, CONSUMER>(mark(g))) cond_stack.append(g->postset);
+    }
+  }
+
+  static unsigned place_of(const C* c) { return c->label->number - 1; }
+  int16_t& mark(const E* e) { return ev_marks[e->number - 1]; }
+  int16_t& mark(const C* c) { return cond_marks[c->number - 1]; }
+
+  static void zero_marks(dyn_arr<int16_t>& marks, unsigned n) {
+    marks.extend(n);
+    for (int16_t& m : marks) m = 0;
+  }
+  // Marks for n nodes, all 0: a short array doubles its length until it holds them.
+  static void cover(dyn_arr<int16_t>& marks, unsigned n) {
+    unsigned len = marks.size();
+    if (len >= n) {
+      for (unsigned i = 0; i < n; ++i) marks[i] = 0;
+      return;
+    }
+    if (!len) len = 1;
+    while (len < n) len *= 2;
+    marks.clear();
+    zero_marks(marks, len);
+  }
+};

@@ -1,0 +1,241 @@
+// Final states: the state a configuration of a prefix reaches, hashed for the final-state table
+// and totally ordered to keep its buckets sorted. Final_State is the interface (generic over the
+// prefix); Final_State_LL holds the marking of a low-level net or STG, Final_State_LL_safe also
+// ends the process when a place gets two tokens, and Final_State_STG_safe adds the value of
+// every non-dummy signal. The high-level states are in final_state_hl.h. An object belongs to one
+// thread, is recomputed for every configuration and owns only its arrays; a computed state is
+// valid while the configuration and the prefix stay as they were.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/dyn_arr.h"
+#include "core/error.h"
+#include "core/messages.h"
+#include "netio/pn_token.h"
+#include "netio/stg/stg_net.h"
+#include "unfold/cond_label.h"
+#include "unfold/local_conf.h"
+
+template <class P>
+class Final_State {
+ public:
+  typedef typename P::EVENT E;
+  typedef typename P::CONDITION C;
+  typedef typename P::TRANSITION TR;
+  typedef typename P::PLACE PL;
+  // Builds the text of an unsafety report from the place name and the trace.
+  typedef std::string (*message_builder)(const std::string& place, const std::string& trace);
+
+  const P* prefix;  // not owned
+
+  explicit Final_State(const P* p) : prefix(p) {}
+  Final_State(const Final_State&) = delete;
+  Final_State& operator=(const Final_State&) = delete;
+
+  // The empty state: no token anywhere (and every signal 0).
+  virtual void reset() = 0;
+  virtual ~Final_State() = default;
+  virtual uint32_t compute_hash_code() const = 0;
+  // Negative, 0 or positive; 0 exactly when the states are equal. other is of the same class.
+  virtual int compare_states(const Final_State& other) const = 0;
+  // The state reached by the configuration, which is sorted by label; the prefix's first event
+  // must be the virtual initial event.
+  virtual void compute(TLocal_conf<P>& conf) = 0;
+  // One more token on the place (index from 0); the token is not owned.
+  virtual void mark_place(unsigned place, const PNToken* token) = 0;
+  virtual void mark_place_black(unsigned place) = 0;
+  // Whether the state holds the token the condition stands for.
+  virtual bool includes_cond_label(const C* c) const = 0;
+  // Empties the map, then counts the tokens on every marked place under its label.
+  virtual void get_marking(cond_label_map& map) const = 0;
+  // Whether the state enables the transition of the original net.
+  virtual bool enables(const TR* t) const = 0;
+
+  // Reports (Error) two tokens on the place, produced by e1 and e2 (either may be null or the
+  // virtual initial event, which are left out), with the trace of their causal closure in Foata
+  // order, and ends the process with the error level as exit status.
+  [[noreturn]] void report_unsafety(unsigned place, E* e1, E* e2, message_builder message) const {
+    std::string name = prefix->original_net->places[place]->get_name();
+    TLocal_conf<P> lc(prefix, 3);
+    if (e1 && e1->label) lc.append(e1);
+    if (e2 && e2->label && e2 != e1) lc.append(e2);
+    lc.downclose();
+    dyn_arr<E*> events;
+    dyn_arr<unsigned> depths;
+    lc.compute_ev_depths(events, depths);
+    Error(message(name, get_trace_string(events)));
+    exit_with_error_level();
+  }
+};
+
+// The marking: one token count per place of the original net.
+template <class P>
+class Final_State_LL : public Final_State<P> {
+  typedef Final_State<P> base;
+
+ public:
+  typedef typename base::E E;
+  typedef typename base::C C;
+  typedef typename base::TR TR;
+
+  dyn_arr<unsigned> marking;  // by place number minus one
+
+  explicit Final_State_LL(const P* p) : base(p) {
+    marking.extend(p->original_net->places.size());
+    Final_State_LL::reset();
+  }
+
+  void reset() override {
+    for (unsigned& n : marking) n = 0;
+  }
+
+  uint32_t compute_hash_code() const override {
+    uint32_t h = 12345;
+    for (unsigned i = marking.size(); i-- > 0;) h = state_hash_mix(h, marking[i]);
+    return h;
+  }
+
+  // The counts as a byte string in memory order, each count four bytes from the least
+  // significant one: the first differing byte decides.
+  int compare_states(const Final_State<P>& other) const override {
+    const dyn_arr<unsigned>& m = static_cast<const Final_State_LL&>(other).marking;
+    for (unsigned i = 0; i < marking.size(); ++i) {
+      uint32_t a = marking[i], b = m[i];
+      if (a == b) continue;
+      unsigned shift = (__builtin_ctz(a ^ b) / 8) * 8;
+      return ((a >> shift) & 0xFF) < ((b >> shift) & 0xFF) ? -1 : 1;
+    }
+    return 0;
+  }
+
+  // The initial marking, then per run of events of one transition its arcs once, weighted by
+  // the run's length. The events' own conditions are not looked at, so a possible extension
+  // counts like any other event.
+  void compute(TLocal_conf<P>& conf) override {
+    this->reset();
+    for (C* c : this->prefix->transitions[0]->postset) marking[c->label->number - 1] = 1;
+    for (unsigned i = 0; i < conf.size();) {
+      const TR* t = conf[i]->label;
+      unsigned j = i + 1;
+      while (j < conf.size() && conf[j]->label == t) ++j;
+      const unsigned k = j - i;
+      i = j;
+      if (!t) continue;
+      for (auto* p : t->preset) marking[p->number - 1] -= k;
+      for (auto* p : t->postset) marking[p->number - 1] += k;
+    }
+  }
+
+  void mark_place(unsigned place, const PNToken*) override { ++marking[place]; }
+  void mark_place_black(unsigned place) override { ++marking[place]; }
+  bool includes_cond_label(const C* c) const override { return marking[c->label->number - 1] != 0; }
+  void get_marking(cond_label_map& map) const override {
+    map.clear();
+    for (unsigned i = 0; i < marking.size(); ++i)
+      if (marking[i]) map.emplace(CondLabel{i, &PNToken::dot}, marking[i]);
+  }
+  bool enables(const TR* t) const override {
+    for (auto* p : t->preset)
+      if (!marking[p->number - 1]) return false;
+    return true;
+  }
+};
+
+// The marking of a net that must be safe: a configuration that puts two tokens on a place ends
+// the process with the report of the place and of a trace that produces the two tokens.
+template <class P>
+class Final_State_LL_safe : public Final_State_LL<P> {
+  typedef Final_State_LL<P> base;
+
+ public:
+  typedef typename base::E E;
+  typedef typename base::C C;
+
+  explicit Final_State_LL_safe(const P* p) : base(p) {}
+
+  void compute(TLocal_conf<P>& conf) override {
+    base::compute(conf);
+    for (unsigned i = 0; i < this->marking.size(); ++i)
+      if (this->marking[i] > 1) find_and_report_unsafety(conf, i);
+  }
+
+  // The tokens on the place are the conditions of it that the configuration (with the virtual
+  // initial event) produces and does not consume; an event whose conditions are not created yet
+  // produces on the place through a temporary condition. Two of them are reported and the
+  // process ends; nothing happens for the empty configuration.
+  void find_and_report_unsafety(const TLocal_conf<P>& conf, unsigned place) const {
+    if (conf.empty()) return;
+    const auto* pl = this->prefix->original_net->places[place];
+    dyn_arr<E*> events(conf);
+    events.append(this->prefix->transitions[0]);
+    dyn_arr<C*> consumed, produced, temporary;
+    for (E* e : events) {
+      for (C* c : e->preset)
+        if (c->label == pl) consumed.append(c);
+      for (C* c : e->postset)
+        if (c->label == pl) produced.append(c);
+      if (!e->postset.empty() || !e->label) continue;
+      for (auto* q : e->label->postset)
+        if (q == pl) {
+          temporary.append(new C(0, q, e));
+          produced.append(temporary.last());
+        }
+    }
+    produced.sort();
+    consumed.sort();
+    produced.setminus(consumed);
+    // Which two of several tokens are named should not depend on where the conditions live.
+    produced.template sort<cmp_numbers0<C>>();
+    E* e1 = produced.size() > 0 ? produced[0]->pre_event : nullptr;
+    E* e2 = produced.size() > 1 ? produced[1]->pre_event : nullptr;
+    for (C* c : temporary) delete c;
+    this->report_unsafety(place, e1, e2, non_safe_net);
+  }
+};
+
+// The marking and the value of every non-dummy signal of an STG, each flipped by every event of
+// its signal (the values start at 0, so they are the changes from the initial code).
+template <class P>
+class Final_State_STG_safe : public Final_State_LL_safe<P> {
+  typedef Final_State_LL_safe<P> base;
+
+ public:
+  typedef typename base::E E;
+
+  dyn_arr<unsigned> signal_values;  // by signal number; the non-dummy signals come first
+
+  explicit Final_State_STG_safe(const P* p) : base(p) {
+    unsigned n = 0;
+    for (const auto* s : p->original_net->signals)
+      if (s->kind != STG_DUMMY && s->number + 1 > n) n = s->number + 1;
+    signal_values.extend(n);
+    Final_State_STG_safe::reset();
+  }
+
+  void reset() override {
+    base::reset();
+    for (unsigned& v : signal_values) v = 0;
+  }
+
+  uint32_t compute_hash_code() const override {
+    uint32_t hs = 12345;
+    for (unsigned i = signal_values.size(); i-- > 0;) hs = state_hash_mix(hs, signal_values[i]);
+    return state_hash_mix(base::compute_hash_code(), hs);
+  }
+
+  int compare_states(const Final_State<P>& other) const override {
+    if (int r = base::compare_states(other)) return r;
+    return signal_values.silex_cmp(static_cast<const Final_State_STG_safe&>(other).signal_values);
+  }
+
+  void compute(TLocal_conf<P>& conf) override {
+    base::compute(conf);
+    for (E* e : conf)
+      if (e->label && !e->label->is_dummy()) {
+        unsigned& v = signal_values[e->label->signal->number];
+        v = 1 - v;
+      }
+  }
+};

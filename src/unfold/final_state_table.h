@@ -1,0 +1,56 @@
+// hashtbl: the final-state table of one build, shared by all worker threads: 262,144 buckets of
+// events chosen by the low 18 bits of their final states' hash, each sorted by final state
+// (equal states side by side, every event at most once) and guarded by a mutex of its own. The
+// users search and insert themselves; every access to a bucket holds its mutex, and a thread
+// holds one bucket mutex at a time. The table owns its buckets and mutexes, never the events.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "core/dyn_arr.h"
+
+template <class E>
+class hashtbl {
+ public:
+  static constexpr unsigned BUCKETS = 0x40000;
+
+  dyn_arr<dyn_arr<E*>*> buckets;  // BUCKETS slots, each null until its first event; owned
+  std::mutex* mutexes;            // one per slot; owned
+
+  hashtbl() : buckets(BUCKETS), mutexes(new std::mutex[BUCKETS]) {
+    buckets.extend(BUCKETS);
+    for (dyn_arr<E*>*& b : buckets) b = nullptr;
+  }
+  ~hashtbl() {
+    for (dyn_arr<E*>* b : buckets) delete b;
+    delete[] mutexes;
+  }
+  hashtbl(const hashtbl&) = delete;
+  hashtbl& operator=(const hashtbl&) = delete;
+
+  // The slot of a final state's hash.
+  static unsigned slot_of(uint32_t hash) { return hash & (BUCKETS - 1); }
+  std::mutex& mutex_of(unsigned slot) { return mutexes[slot]; }
+
+  // The bucket of a slot, made empty when the slot has none yet. Under the slot's mutex (or
+  // while no worker runs).
+  dyn_arr<E*>& bucket(unsigned slot) {
+    if (!buckets[slot]) buckets[slot] = new dyn_arr<E*>;
+    return *buckets[slot];
+  }
+
+  // Takes e out of the slot's bucket, keeping the order of the others; a bucket left empty is
+  // freed. False when e is not there. Under the slot's mutex (or while no worker runs).
+  bool remove(unsigned slot, const E* e) {
+    dyn_arr<E*>* b = buckets[slot];
+    int i = b ? b->linear_search(const_cast<E*>(e)) : -1;
+    if (i < 0) return false;
+    b->remove_at(unsigned(i));
+    if (b->empty()) {
+      delete b;
+      buckets[slot] = nullptr;
+    }
+    return true;
+  }
+};

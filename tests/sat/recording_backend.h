@@ -1,0 +1,79 @@
+// A SAT back end for tests that records what reaches it (every clause in order with its group,
+// every variable with its branching flag) and hands everything on to the back end it wraps, so
+// that the solver still solves. record() puts one into a solver's back-end slot.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "projection.h"
+#include "sat/sat_solver.h"
+#include "sat/sat_wrapper.h"
+
+class recording_backend : public sat_wrapper {
+ public:
+  struct clause_record {
+    std::vector<literal> lits;
+    clause_group group;
+  };
+  std::vector<clause_record> clauses;
+  std::map<variable, bool> no_branch;  // every variable created, with its flag
+  std::vector<variable> created;       // in order of creation
+
+  explicit recording_backend(std::unique_ptr<sat_wrapper> wrapped) : inner(std::move(wrapped)) {}
+
+  // Forgets what was recorded so far (the formula stays).
+  void forget() {
+    clauses.clear();
+    created.clear();
+  }
+
+  variable new_variable(bool nb) override {
+    variable v = inner->new_variable(nb);
+    no_branch[v] = nb;
+    created.push_back(v);
+    return v;
+  }
+  void set_frozen(variable v, bool frozen) override { inner->set_frozen(v, frozen); }
+  void thaw() override { inner->thaw(); }
+  clause_group new_clause_group() override { return inner->new_clause_group(); }
+  void delete_clause_group(clause_group g) override { inner->delete_clause_group(g); }
+  void add_clause(unsigned n, const literal* lits, clause_group g) override {
+    clauses.push_back({std::vector<literal>(lits, lits + n), g});
+    inner->add_clause(n, lits, g);
+  }
+  void simplify_instance(bool turn_off) override { inner->simplify_instance(turn_off); }
+  variables_iterator_info* variables_begin() override { return inner->variables_begin(); }
+  clauses_iterator_info* clauses_begin() override { return inner->clauses_begin(); }
+  void get_unit_clauses(lit_set& s) const override { inner->get_unit_clauses(s); }
+  void get_active_clauses(lit_set& s) override { inner->get_active_clauses(s); }
+  void reset() override {
+    inner->reset();
+    forget();
+  }
+  int solve(bool simplify, bool turn_off) override { return inner->solve(simplify, turn_off); }
+  int get_var_assignment(variable v) const override { return inner->get_var_assignment(v); }
+  int num_variables() const override { return inner->num_variables(); }
+  int num_clauses() const override { return inner->num_clauses(); }
+  int num_literals() const override { return inner->num_literals(); }
+
+  cnf formula() const { return cnf_of(clause_lits()); }
+  // The recorded clauses' literals.
+  std::vector<std::vector<literal>> clause_lits() const {
+    std::vector<std::vector<literal>> out;
+    for (const clause_record& c : clauses) out.push_back(c.lits);
+    return out;
+  }
+
+ private:
+  std::unique_ptr<sat_wrapper> inner;
+};
+
+// Wraps the solver's back end in a recorder, which the solver then owns.
+inline recording_backend& record(SAT_solver& solver) {
+  auto rec = std::make_unique<recording_backend>(std::move(solver.backend));
+  recording_backend& r = *rec;
+  solver.backend = std::move(rec);
+  return r;
+}
