@@ -48,6 +48,17 @@ void sort_by_names(dyn_arr<N*>& nodes) {
     for (size_t k = 0; k < 8; ++k) head = head << 8 | (k < name.size() ? uint8_t(name[k]) : 0);
     return named{head, name, node};
   };
+  if constexpr (requires(N* n) { std::string_view(n->name); }) {
+    // Strictly increasing already (as a net read back from its own file is): nothing moves, and
+    // one pass over the names tells.
+    auto before = [](std::string_view a, std::string_view b) {
+      return a.size() < b.size() || (a.size() == b.size() && memcmp(a.data(), b.data(), a.size()) < 0);
+    };
+    bool increasing = true;
+    for (unsigned i = 1; i < nodes.size() && increasing; ++i)
+      increasing = before(nodes[i - 1]->name, nodes[i]->name);
+    if (increasing) return;
+  }
   std::vector<std::string> copies;
   if constexpr (!requires(N* n) { std::string_view(n->name); }) {
     copies.reserve(nodes.size());

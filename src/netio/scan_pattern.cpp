@@ -169,26 +169,39 @@ uint64_t scan_pattern::follow(uint64_t live) const {
   return next;
 }
 
-// The last position at which the automaton accepts (with what it accepts there) before it dies
-// or the text ends; `ignored` is taken from the acceptance everywhere but at the end of the text.
 void scan_table::to_rows() {
   for (int& n : next)
     if (n >= 0) n *= int(columns);
+  // Acceptance by row offset too, so that a step needs no division.
+  std::vector<uint64_t> by_row(next.size() + 1, 0);
+  for (size_t s = 0; s < accepting.size(); ++s) by_row[s * columns] = accepting[s];
+  accepting = std::move(by_row);
 }
 
+// The last position at which the automaton accepts (with what it accepts there) before it dies
+// or the text ends; `ignored` is taken from the acceptance everywhere but at the end of the text.
 size_t scan_table::run(std::string_view text, uint64_t ignored, uint64_t& accepted) const {
   size_t best = 0;
   accepted = 0;
+  const int* step = next.data();
+  const uint64_t* accepts = accepting.data();
+  const uint64_t kept = ~ignored;
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
   int state = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    state = next[size_t(state) + column[static_cast<unsigned char>(text[i])]];
-    if (state < 0) break;
-    uint64_t a = accepting[size_t(state) / columns];
-    if (i + 1 != text.size()) a &= ~ignored;
-    if (a) {
+  size_t i = 0;
+  for (; i < n; ++i) {
+    state = step[size_t(state) + column[bytes[i]]];
+    if (state < 0) return best;
+    if (uint64_t a = accepts[state] & kept) {
       best = i + 1;
       accepted = a;
     }
+  }
+  // At the end of the text the ignored rules count as well.
+  if (n && accepts[state]) {
+    best = n;
+    accepted = accepts[state];
   }
   return best;
 }
@@ -221,7 +234,7 @@ scan_rules::scan_rules(const std::vector<const scan_pattern*>& patterns, uint64_
     table_.next.resize(table_.columns * (s + 1), -1);
     uint64_t accepting = 0;
     for (size_t r = 0; r < patterns.size(); ++r)
-      if (tuples[s][r] >= 0 && patterns[r]->table_.accepting[size_t(tuples[s][r]) / patterns[r]->table_.columns])
+      if (tuples[s][r] >= 0 && patterns[r]->table_.accepting[size_t(tuples[s][r])])
         accepting |= uint64_t(1) << r;
     table_.accepting.push_back(accepting);
     for (unsigned k = 0; k < table_.columns; ++k) {

@@ -42,8 +42,8 @@ class rx {
 // A deterministic automaton as a table: state 0 is the start, before any byte; bytes that behave
 // alike share a column; next[columns * s + column[b]] is the state after byte b, -1 when nothing
 // can match any more. accepting holds per state a bit mask of what accepts there. Built with
-// state numbers, the table then holds row offsets (columns * s), which spares a multiplication per
-// byte when it runs.
+// state numbers, the table then holds row offsets (columns * s) in next and is indexed by them in
+// accepting, which spares a multiplication and a division per byte when it runs.
 struct scan_table {
   uint8_t column[256];
   unsigned columns = 0;

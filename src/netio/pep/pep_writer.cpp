@@ -6,6 +6,7 @@
 
 #include "core/error.h"
 #include "net/ll_net.h"
+#include "net/node_ranks.h"
 #include "netio/text_writer.h"
 
 namespace {
@@ -69,8 +70,9 @@ void LLNet::write_llnet(FILE* stream) const {
   // all): nothing is written then.
   if (!all_writable(places) || !all_writable(transitions)) return;
 
+  const net_arc_index arcs(places, transitions);
   dyn_arr<unsigned> place_rank, transition_rank;
-  compute_node_ranks(place_rank, transition_rank);
+  ::compute_node_ranks(arcs, place_rank, transition_rank);
 
   text_writer out(stream);
   out.put("PEP\nPTNet\nFORMAT_N\n");
@@ -100,10 +102,12 @@ void LLNet::write_llnet(FILE* stream) const {
   }
   out.put("TP\n");
   for (unsigned j = 0; j < transitions.size(); ++j)
-    for (const place* p : transitions[j]->postset) write_arc(out, j + 1, '<', p->number);
+    for (const unsigned* p = arcs.transition_post.begin(j); p != arcs.transition_post.end(j); ++p)
+      write_arc(out, j + 1, '<', *p + 1);
   out.put("PT\n");
   for (unsigned j = 0; j < transitions.size(); ++j)
-    for (const place* p : transitions[j]->preset) write_arc(out, p->number, '>', j + 1);
+    for (const unsigned* p = arcs.transition_pre.begin(j); p != arcs.transition_pre.end(j); ++p)
+      write_arc(out, *p + 1, '>', j + 1);
   out.flush();
   check_written_stream(stream);
 }
