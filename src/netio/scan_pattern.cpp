@@ -190,11 +190,21 @@ size_t scan_table::run(std::string_view text, uint64_t ignored, uint64_t& accept
   const size_t n = text.size();
   int state = 0;
   size_t i = 0;
-  for (; i < n; ++i) {
-    state = step[size_t(state) + column[bytes[i]]];
-    if (state < 0) return best;
+  while (i < n) {
+    const int to = step[size_t(state) + column[bytes[i]]];
+    if (to < 0) return best;
+    if (to == state) {
+      // A run of bytes that keep the state (digits of a number, the text of a name): without a
+      // change of state to wait for, the look-ups of the run need not follow one another.
+      do
+        ++i;
+      while (i < n && step[size_t(state) + column[bytes[i]]] == state);
+    } else {
+      state = to;
+      ++i;
+    }
     if (uint64_t a = accepts[state] & kept) {
-      best = i + 1;
+      best = i;
       accepted = a;
     }
   }
