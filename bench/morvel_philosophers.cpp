@@ -1,16 +1,21 @@
-// Translating n dining philosophers (n philosopher threads and n fork threads, each thread a call
-// of a recursive declaration) for n = 10, 100 and 1000, or for the sizes given as arguments. Each
-// size runs in a child process of its own, so that its peak memory (ru_maxrss of that child) is
-// its own; the child reads the generated text, checks and translates it and writes both net
-// files. The work is quadratic in n (every communication pair of two threads is examined), so
-// the time per philosopher grows with n.
+// Translation time against the size of the written net, on two families of processes:
+//   philosophers n  the ring of n dining philosophers and n forks, each thread a call of a
+//                   recursive declaration (n = 500 to 8000 by default);
+//   choice n        one thread that is a choice of n silent branches (n = 12,500 to 100,000).
+// Each size runs in a child process of its own, so that its peak memory (ru_maxrss of that child)
+// is its own; the child writes the text, reads and checks it, translates it and writes both net
+// files, as morvel does. With the net growing linearly in n, "x prev" (the time against the size
+// before, which is half as large) should stay near 2.
+// Usage: bench_morvel_philosophers [philosophers|choice N...]...
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,18 +29,20 @@ namespace {
 
 std::string philosophers(unsigned n) {
   std::string s =
-      "Philosopher[takeleft,dropleft,takeright,dropright] :=\n"
-      "  takeleft<>.takeright<>.dropleft<>.dropright<>."
-      "Philosopher[takeleft,dropleft,takeright,dropright];\n"
-      "Fork[take,drop] := take().drop().Fork[take,drop];\n";
+      "Phil(lu,ld,ru,rd) := lu<>.ru<>.tau.ld<>.rd<>.Phil[lu,ld,ru,rd];\n"
+      "Fork(u,d) := u().d().Fork[u,d];\n";
   for (unsigned i = 0; i < n; ++i) {
-    unsigned j = (i + 1) % n;
-    s += "Philosopher[take" + std::to_string(i) + ",drop" + std::to_string(i) + ",take" + std::to_string(j) +
-         ",drop" + std::to_string(j) + "] |\n";
+    const std::string l = std::to_string(i), r = std::to_string((i + 1) % n);
+    s += "Phil[u" + l + ",d" + l + ",u" + r + ",d" + r + "] | ";
   }
-  for (unsigned i = 0; i < n; ++i)
-    s += "Fork[take" + std::to_string(i) + ",drop" + std::to_string(i) + "]" + (i + 1 < n ? " |\n" : "\n");
+  for (unsigned i = 0; i < n; ++i) s += "Fork[u" + std::to_string(i) + ",d" + std::to_string(i) + "]" + (i + 1 < n ? " | " : "\n");
   return s;
+}
+
+std::string choice(unsigned n) {
+  std::string s = "tau.0";
+  for (unsigned i = 1; i < n; ++i) s += " + tau.0";
+  return s + "\n";
 }
 
 double now() {
@@ -44,12 +51,18 @@ double now() {
   return double(tv.tv_sec) + double(tv.tv_usec) * 1e-6;
 }
 
-// The child: 0 when the net was made and written.
-int translate(const std::string& dir, unsigned n) {
-  const std::string base = dir + "/philosophers" + std::to_string(n);
+long file_size(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? long(st.st_size) : -1;
+}
+
+// The child: 0 when the net was made and written. It prints one line without its end; the parent
+// adds the memory and the ratio.
+int translate(const std::string& dir, const std::string& family, unsigned n) {
+  const std::string base = dir + "/" + family + std::to_string(n);
   FILE* f = fopen((base + ".pi").c_str(), "w");
   if (!f) return 3;
-  fputs(philosophers(n).c_str(), f);
+  fputs((family == "choice" ? choice(n) : philosophers(n)).c_str(), f);
   fclose(f);
 
   TESKAL_init();
@@ -67,38 +80,63 @@ int translate(const std::string& dir, unsigned n) {
   TESKAL_write_net(handle, base + ".ll_net", "ll_net");
   TESKAL_write_net(handle, base + ".lola", "lola");
   double t3 = now();
-  printf("n=%-5u |P|=%-7u |T|=%-7u parse+check %8.3f s  translate %8.3f s  write %7.3f s", n,
-         net->get_number_of_places(), net->get_number_of_transitions(), t1 - t0, t2 - t1, t3 - t2);
+  printf("%-12s n=%-6u |P|=%-7u |T|=%-7u PEP %6.1f MB  parse+check %7.3f s  translate %7.3f s  write %6.3f s  "
+         "total %7.3f s",
+         family.c_str(), n, net->get_number_of_places(), net->get_number_of_transitions(),
+         double(file_size(base + ".ll_net")) / 1e6, t1 - t0, t2 - t1, t3 - t2, t3 - t0);
   fflush(stdout);
   delete process;
   TESKAL_free_memory(handle);
   TESKAL_done();
+  remove((base + ".pi").c_str());
+  remove((base + ".ll_net").c_str());
+  remove((base + ".lola").c_str());
   return error_level(0) < 2 ? 0 : 5;
 }
+
+struct run {
+  std::string family;
+  unsigned n;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<unsigned> sizes;
-  for (int i = 1; i < argc; ++i) sizes.push_back(unsigned(strtoul(argv[i], nullptr, 10)));
-  if (sizes.empty()) sizes = {10, 100, 1000};
+  std::vector<run> runs;
+  std::string family = "philosophers";
+  for (int i = 1; i < argc; ++i) {
+    if (!strcmp(argv[i], "philosophers") || !strcmp(argv[i], "choice"))
+      family = argv[i];
+    else
+      runs.push_back({family, unsigned(strtoul(argv[i], nullptr, 10))});
+  }
+  if (runs.empty()) {
+    for (unsigned n : {500u, 1000u, 2000u, 4000u, 8000u}) runs.push_back({"philosophers", n});
+    for (unsigned n : {12500u, 25000u, 50000u, 100000u}) runs.push_back({"choice", n});
+  }
 
   char tmpl[] = "/tmp/morvel_bench_XXXXXX";
   const char* dir = mkdtemp(tmpl);
   if (!dir) return 1;
   int status = 0;
-  for (unsigned n : sizes) {
+  double previous = 0;  // wall time of the run before, when it was of the same family
+  for (size_t k = 0; k < runs.size(); ++k) {
     fflush(stdout);  // the child must not print the parent's buffer again
+    double start = now();
     pid_t pid = fork();
-    if (pid == 0) _exit(translate(dir, n));
+    if (pid == 0) _exit(translate(dir, runs[k].family, runs[k].n));
     int st = 0;
     rusage ru{};
     wait4(pid, &st, 0, &ru);
-    printf("  peak memory %8.1f MiB%s\n", double(ru.ru_maxrss) / 1024.0,
-           WIFEXITED(st) && WEXITSTATUS(st) == 0 ? "" : "  (failed)");
-    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) status = 1;
+    double took = now() - start;
+    bool ok = WIFEXITED(st) && WEXITSTATUS(st) == 0;
+    printf("  peak %7.1f MiB", double(ru.ru_maxrss) / 1024.0);
+    bool doubled = k > 0 && runs[k - 1].family == runs[k].family && runs[k].n == 2 * runs[k - 1].n;
+    if (doubled && previous > 0) printf("  x prev %5.2f", took / previous);
+    printf("%s\n", ok ? "" : "  (failed)");
+    previous = took;
+    if (!ok) status = 1;
   }
-  std::string cleanup = std::string("rm -rf '") + dir + "'";
-  if (system(cleanup.c_str()) != 0) status = 1;
+  rmdir(dir);
   return status;
 }

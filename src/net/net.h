@@ -107,8 +107,10 @@ class Net : public pro_net {
   }
   // Nodes in name order (cmp_names), numbered 1..n, then every arc array in number order.
   virtual void sort_nodes() {
-    sort_places<cmp_names>();
-    sort_transitions<cmp_names>();
+    sort_by_names(places);
+    renumber(places);
+    sort_by_names(transitions);
+    renumber(transitions);
     sort_place_prepostsets();
     sort_transition_prepostsets();
   }

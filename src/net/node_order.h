@@ -3,8 +3,14 @@
 // kind prefix starts with "_L:" first, then cmp_strings on the full names).
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "core/dyn_arr.h"
 #include "net/nnl_entity.h"
 
 struct cmp_strings {
@@ -18,3 +24,65 @@ struct cmp_names {
 struct cmp_names_L {
   static bool less(const nnl_entity* a, const nnl_entity* b);
 };
+
+// Sorts the nodes into the order nodes.sort<cmp_names>() gives. The names are looked at once per
+// node (a node's own name field when it has one, else a copy from get_name). With all names
+// different there is only one such order, and a quicker sort finds it; when two names are equal
+// the heap sort itself runs, so that equal names come out exactly as it leaves them.
+template <class N>
+void sort_by_names(dyn_arr<N*>& nodes) {
+  struct named {
+    uint64_t head;  // the first eight bytes, the first one highest, zero-padded
+    std::string_view name;
+    N* node;
+  };
+  struct by_name {
+    static bool less(const named& a, const named& b) {
+      if (a.name.size() != b.name.size()) return a.name.size() < b.name.size();
+      if (a.head != b.head) return a.head < b.head;
+      return a.name.size() > 8 && memcmp(a.name.data() + 8, b.name.data() + 8, a.name.size() - 8) < 0;
+    }
+  };
+  auto key = [](std::string_view name, N* node) {
+    uint64_t head = 0;
+    for (size_t k = 0; k < 8; ++k) head = head << 8 | (k < name.size() ? uint8_t(name[k]) : 0);
+    return named{head, name, node};
+  };
+  if constexpr (requires(N* n) { std::string_view(n->name); }) {
+    // Strictly increasing already (as a net read back from its own file is): nothing moves, and
+    // one pass over the names tells.
+    auto before = [](std::string_view a, std::string_view b) {
+      return a.size() < b.size() || (a.size() == b.size() && memcmp(a.data(), b.data(), a.size()) < 0);
+    };
+    bool increasing = true;
+    for (unsigned i = 1; i < nodes.size() && increasing; ++i)
+      increasing = before(nodes[i - 1]->name, nodes[i]->name);
+    if (increasing) return;
+  }
+  std::vector<std::string> copies;
+  if constexpr (!requires(N* n) { std::string_view(n->name); }) {
+    copies.reserve(nodes.size());
+    for (N* n : nodes) copies.push_back(n->get_name());
+  }
+  dyn_arr<named> keyed(nodes.size());
+  for (unsigned i = 0; i < nodes.size(); ++i) {
+    if constexpr (requires(N* n) { std::string_view(n->name); })
+      keyed.append(key(std::string_view(nodes[i]->name), nodes[i]));
+    else
+      keyed.append(key(std::string_view(copies[i]), nodes[i]));
+  }
+  // Strictly increasing already (as a net read back from its own file is): nothing moves.
+  auto strictly_increasing = [](const dyn_arr<named>& a) {
+    for (unsigned i = 1; i < a.size(); ++i)
+      if (!by_name::less(a[i - 1], a[i])) return false;
+    return true;
+  };
+  if (strictly_increasing(keyed)) return;
+  dyn_arr<named> sorted(keyed);
+  std::sort(sorted.begin(), sorted.end(), by_name::less);
+  if (!strictly_increasing(sorted)) {
+    sorted = keyed;
+    sorted.template sort<by_name>();
+  }
+  for (unsigned i = 0; i < nodes.size(); ++i) nodes[i] = sorted[i].node;
+}

@@ -7,6 +7,7 @@
 
 #include "core/mc_opt.h"
 #include "net/ll_net.h"
+#include "picalc/channel_index.h"
 #include "picalc/fresh_names.h"
 #include "picalc/name_characteristics.h"
 #include "picalc/name_substitution.h"
@@ -42,6 +43,7 @@ class morvel_converter {
   NameSubstitution substitution;
   name_arr scope_names;                        // restricted and input-bound names in scope, innermost last
   dyn_arr<Taction> previous_actions;           // prefixes of the threads translated before the current one
+  channel_index previous_channels;             // previous_actions by their positions, filed by channel value
   dyn_arr<Taction> current_actions;            // prefixes of the current thread
   std::unordered_map<const TPiExpr*, place*> control_places;  // of the current thread
   dyn_arr<place*> termination_points;          // control places of the nil expressions of the current thread
@@ -63,6 +65,11 @@ class morvel_converter {
   // Prefixes: a silent step, or a record of an output or input that meets the complementary
   // prefixes of the earlier threads (translate_actions.cpp).
   void create_control_action(place* p, TPiExpr* e);
+  // Moves the prefixes of the thread just translated to previous_actions and files them.
+  void retire_current_actions();
+  // The positions in previous_actions of the prefixes that may communicate with the action, in
+  // increasing order.
+  dyn_arr<unsigned> previous_partners(const Action& action) const;
   void create_control_action_aux(const Taction& out, const Taction& in);
   void add_match_arcs(const Taction& out, const Taction& in, const NameInfo* c, transition* t);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/error.h"
+#include "picalc/domain_fixpoint.h"
 
 namespace pi_calc {
 
@@ -175,14 +176,17 @@ NameCharacteristicsMap compute_name_characteristics(const PiCalculusProcess& pro
   NameCharacteristicsMap map;
   expr_arr threads;
   process.get_threads(threads);
-  std::deque<action_arr> actions(threads.size());
+  action_arr actions;
   expr_arr calls;
   name_arr orbit;
+  domain_fixpoint domains(map);
 
   for (unsigned t = 0; t < threads.size(); ++t) {
     const TPiExpr* thread = threads[t];
+    actions.clear();
+    calls.clear();
     compute_name_characteristics_aux(thread, t, 0, 0, map);
-    collect_actions(thread, actions[t]);
+    collect_actions(thread, actions);
     collect_calls(thread, calls);
     process.get_orbit(thread, orbit);
     for (const NameInfo* pid : orbit) {
@@ -190,33 +194,14 @@ NameCharacteristicsMap compute_name_characteristics(const PiCalculusProcess& pro
       if (!d) continue;  // every call is declared in a parsed process
       for (unsigned k = 0; k < d->params.size(); ++k) map.insert(d->params[k], t, k, 0);
       compute_name_characteristics_aux(d->body, t, d->params.size(), 0, map);
-      collect_actions(d->body, actions[t]);
+      collect_actions(d->body, actions);
       collect_calls(d->body, calls);
     }
+    for (const Action* a : actions) domains.add_action(a, t);
+    for (const TPiExpr* call : calls)
+      if (const TProcDecl* d = process.declarations.find(call->pid)) domains.add_call(call, *d);
   }
-
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (unsigned s = 0; s < threads.size(); ++s) {
-      for (unsigned u = 0; u < s; ++u) {
-        for (const Action* a : actions[s]) {
-          for (const Action* b : actions[u]) {
-            if (!can_synchronise(*a, *b, map)) continue;
-            const Action* receiver = a->kind == ACT_INPUT ? a : b;
-            const Action* sender = a->kind == ACT_INPUT ? b : a;
-            for (unsigned j = 0; j < receiver->names.size(); ++j)
-              if (transfer_domain(receiver->names[j], sender->names[j], map)) changed = true;
-          }
-        }
-      }
-    }
-    for (const TPiExpr* call : calls) {
-      const TProcDecl* d = process.declarations.find(call->pid);
-      if (!d) continue;
-      for (unsigned j = 0; j < d->params.size() && j < call->names.size(); ++j)
-        if (transfer_domain(d->params[j], call->names[j], map)) changed = true;
-    }
-  }
+  domains.solve();
 
   if (verbosity_level(-1) >= 3) verbose_aux("\nName characteristics:\n%s", map.dump().c_str());
   return map;

@@ -88,11 +88,11 @@ TPiExpr::~TPiExpr() {
   // Children are detached before they are deleted, so no destructor recurses.
   dyn_arr<TPiExpr*> pending;
   if (body) pending.append(body);
-  pending.append(components);
+  pending.append(components.begin(), components.size());
   while (!pending.empty()) {
     TPiExpr* n = pending.pop();
     if (n->body) pending.append(n->body);
-    pending.append(n->components);
+    pending.append(n->components.begin(), n->components.size());
     n->body = nullptr;
     n->components.clear();
     delete n;
@@ -217,6 +217,7 @@ void TPiExpr::become_nil() {
   delete old_body;
   for (TPiExpr* c : components) delete c;
   components.clear();
+  flat = false;
   delete action;
   action = nullptr;
   names.clear();
@@ -229,7 +230,7 @@ void TPiExpr::take_over(TPiExpr* c) {
   for (TPiExpr*& x : components)
     if (x == c) x = nullptr;
   TPiExpr* old_body = body;
-  expr_arr old_components = std::move(components);
+  expr_list old_components = std::move(components);
   Action* old_action = action;
   kind = c->kind;
   pid = c->pid;
@@ -238,6 +239,7 @@ void TPiExpr::take_over(TPiExpr* c) {
   names = std::move(c->names);
   action = c->action;
   components = std::move(c->components);
+  flat = c->flat;
   body = c->body;
   c->action = nullptr;
   c->body = nullptr;
@@ -273,34 +275,73 @@ void TPiExpr::flatten() {
       break;
     }
     case EXPR_CHOICE:
-    case EXPR_PARALLEL: {
-      // Components of the same kind are dissolved into this node; theirs go to the end of the
-      // list and are visited later in the same walk.
-      for (unsigned i = 0; i < components.size(); ++i) {
-        TPiExpr* c = components[i];
-        if (c->kind == kind) {
-          expr_arr inner = std::move(c->components);
-          components[i] = nullptr;
-          delete c;
-          components.append(inner);
-        } else if (c->kind == EXPR_NIL) {
-          components[i] = nullptr;
-          delete c;
-        }
-      }
-      unsigned kept = 0;
-      for (unsigned i = 0; i < components.size(); ++i)
-        if (components[i]) components[kept++] = components[i];
-      components.truncate(kept);
-      if (kept == 0) {
-        become_nil();
-      } else if (kept == 1) {
-        take_over(components[0]);
-      }
+    case EXPR_PARALLEL:
+      flatten_composition();
       break;
-    }
     default:
       break;
+  }
+}
+
+void TPiExpr::flatten_composition() {
+  // Components of the same kind are dissolved into this node; theirs go to the end of the list
+  // and are visited later in the same walk. When every one dissolved is flat, its components are
+  // neither nil nor of this kind, so the walk would keep them all in order: the outcome is the
+  // kept components, then the lists of the dissolved ones in turn. The longest of those lists is
+  // then taken over and the rest put around it.
+  bool all_flat = true;
+  unsigned longest = 0;
+  bool dissolving = false;
+  for (unsigned i = 0; i < components.size(); ++i) {
+    const TPiExpr* c = components[i];
+    if (c->kind != kind) continue;
+    all_flat = all_flat && c->flat;
+    if (!dissolving || c->components.size() > components[longest]->components.size()) longest = i;
+    dissolving = true;
+  }
+  if (dissolving && all_flat) {
+    expr_list before, after;  // what goes in front of the longest list, and behind it
+    for (TPiExpr* c : components)
+      if (c->kind != kind && c->kind != EXPR_NIL) before.append(c);
+    TPiExpr* base = components[longest];
+    for (unsigned i = 0; i < components.size(); ++i) {
+      TPiExpr* c = components[i];
+      if (c->kind == EXPR_NIL) {
+        delete c;
+      } else if (c->kind == kind && c != base) {
+        (i < longest ? before : after).append(c->components.begin(), c->components.size());
+        c->components.clear();
+        delete c;
+      }
+    }
+    components = std::move(base->components);
+    delete base;
+    for (unsigned i = before.size(); i-- > 0;) components.prepend(before[i]);
+    components.append(after.begin(), after.size());
+  } else {
+    for (unsigned i = 0; i < components.size(); ++i) {
+      TPiExpr* c = components[i];
+      if (c->kind == kind) {
+        expr_list inner = std::move(c->components);
+        components[i] = nullptr;
+        delete c;
+        components.append(inner.begin(), inner.size());
+      } else if (c->kind == EXPR_NIL) {
+        components[i] = nullptr;
+        delete c;
+      }
+    }
+    unsigned kept = 0;
+    for (unsigned i = 0; i < components.size(); ++i)
+      if (components[i]) components[kept++] = components[i];
+    components.truncate(kept);
+  }
+  if (components.empty()) {
+    become_nil();
+  } else if (components.size() == 1) {
+    take_over(components[0]);
+  } else {
+    flat = true;
   }
 }
 
@@ -439,7 +480,7 @@ void PiCalculusProcess::get_threads(expr_arr& threads) const {
   threads.clear();
   const TPiExpr* top = main->kind == EXPR_RESTRICTION ? main->body : main;
   if (top->kind == EXPR_PARALLEL)
-    threads.append(top->components);
+    threads.append(top->components.begin(), top->components.size());
   else
     threads.append(const_cast<TPiExpr*>(top));
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/dyn_arr.h"
+#include "picalc/expr_list.h"
 
 namespace pi_calc {
 
@@ -133,6 +134,9 @@ class TPiExpr {
   //                    that is false makes the node nil; otherwise nothing changes;
   //   choice/parallel  components of the same kind are dissolved (theirs appended at the end),
   //                    nil components dropped; none left gives nil, one left takes the node over.
+  // The parser calls it on every node it makes, so a component that is itself a composition is
+  // usually flat already; its list is then taken over whole instead of being walked again,
+  // which keeps a long chain of operators linear.
   void flatten();
 
   // Releases what the node owns and makes it nil; the node itself stays.
@@ -150,15 +154,19 @@ class TPiExpr {
   NameInfo* right = nullptr;
   name_arr names;
   Action* action = nullptr;
-  expr_arr components;
+  expr_list components;
   TPiExpr* body = nullptr;
   const uint64_t serial;  // creation order; the identity order of nodes
+  // Set by flatten on a composition it leaves: no component is nil or of the node's own kind.
+  // Whatever changes the list afterwards must clear it (copies start without it).
+  bool flat = false;
 
  private:
   struct shallow_tag {};
   // Copies the fields (a new action and new arrays) but keeps the children of other.
   TPiExpr(shallow_tag, const TPiExpr& other);
   void append_text(std::string& out) const;
+  void flatten_composition();
 };
 
 // Pushes the sub-expressions of n onto a walk's stack: the body, then the components so that

@@ -21,8 +21,7 @@ void morvel_converter::create_control_action(place* p, TPiExpr* e) {
     case ACT_OUTPUT: {
       Taction out{p, create_control_aux(e->body), action};
       current_actions.append(out);
-      for (unsigned i = 0; i < previous_actions.size(); ++i)
-        if (previous_actions[i].action->kind == ACT_INPUT) create_control_action_aux(out, previous_actions[i]);
+      for (unsigned i : previous_partners(*action)) create_control_action_aux(out, previous_actions[i]);
       break;
     }
     case ACT_INPUT: {
@@ -30,14 +29,42 @@ void morvel_converter::create_control_action(place* p, TPiExpr* e) {
       scope_names.append(action->names);
       Taction in{p, create_control_aux(e->body), action};
       current_actions.append(in);
-      for (unsigned i = 0; i < previous_actions.size(); ++i)
-        if (previous_actions[i].action->kind == ACT_OUTPUT) create_control_action_aux(previous_actions[i], in);
+      for (unsigned i : previous_partners(*action)) create_control_action_aux(previous_actions[i], in);
       scope_names.truncate(scope_names.size() - action->names.size());
       break;
     }
     default:
       break;
   }
+}
+
+void morvel_converter::retire_current_actions() {
+  for (const Taction& a : current_actions) {
+    const unsigned number = previous_actions.size();
+    previous_actions.append(a);
+    const Action& act = *a.action;
+    for_each_channel_value(act.channel, name_characteristics,
+                           [&](const NameInfo* c) { previous_channels.add(c, act.kind, act.names.size(), number); });
+  }
+  current_actions.clear();
+}
+
+// The earlier prefixes filed under the values the channel may denote; a prefix filed under
+// several of them is taken once. Only these can pass can_synchronise with the action.
+dyn_arr<unsigned> morvel_converter::previous_partners(const Action& action) const {
+  dyn_arr<unsigned> found;
+  unsigned lists = 0;
+  for_each_channel_value(action.channel, name_characteristics, [&](const NameInfo* c) {
+    if (const std::vector<unsigned>* numbers = previous_channels.partners(c, action.kind, action.names.size())) {
+      for (unsigned n : *numbers) found.append(n);
+      ++lists;
+    }
+  });
+  if (lists > 1) {
+    found.sort();
+    found.remove_duplicates();
+  }
+  return found;
 }
 
 void morvel_converter::add_match_arcs(const Taction& out, const Taction& in, const NameInfo* c, transition* t) {

@@ -50,8 +50,7 @@ void morvel_converter::create_control() {
   for (unsigned i = 0; i < threads.size(); ++i) {
     mark_place(create_control_aux(threads[i]));
     control_places.clear();
-    previous_actions.append(current_actions);
-    current_actions.clear();
+    retire_current_actions();
 
     if (proper_termination) {
       if (termination_points.empty()) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "net/ll_nodes.h"
@@ -58,6 +60,29 @@ TEST(NameOrder, LtlTransitionsFirst) {
   };
   fixture f;
   for (const row& r : rows) EXPECT_EQ(cmp_names_L::less(f.t(r.a), f.t(r.b)), r.less) << r.a << " " << r.b;
+}
+
+// sort_by_names must leave nodes exactly where the heap sort by cmp_names leaves them: with all
+// names different (sorted or not to begin with, names longer and shorter than eight bytes), and
+// with equal names, whose order only that heap sort decides.
+TEST(NameOrder, SortByNamesAgreesWithTheHeapSort) {
+  std::mt19937 rng(3);
+  const char* stems[] = {"p", "place_with_a_long_name_", "t", "", "P1x"};
+  for (int trial = 0; trial < 200; ++trial) {
+    fixture f;
+    dyn_arr<place*> nodes, expected;
+    const unsigned n = 1 + rng() % 40;
+    const bool duplicates = trial % 3 == 0;
+    for (unsigned i = 0; i < n; ++i) {
+      unsigned k = duplicates ? rng() % 6 : i;
+      nodes.append(f.p(stems[rng() % 5] + std::to_string(k) + (duplicates ? "" : "_" + std::to_string(i))));
+    }
+    if (trial % 5 == 1) nodes.sort<cmp_names>();  // already in order
+    expected = nodes;
+    expected.sort<cmp_names>();
+    sort_by_names(nodes);
+    for (unsigned i = 0; i < n; ++i) ASSERT_EQ(nodes[i], expected[i]) << "trial " << trial << " at " << i;
+  }
 }
 
 TEST(NodeDrawing, TransitionLabelsAndColoursByKindPrefix) {

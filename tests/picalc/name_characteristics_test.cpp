@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "normalise_test_util.h"
+#include "picalc/fcp_checks.h"
 #include "support/proc.h"
 
 using namespace pi_calc;
@@ -150,4 +155,142 @@ TEST(NameCharacteristics, DumpAtVerbosityThreeAndMissingNamesReported) {
   EXPECT_EQ(r.err,
             "\nName characteristics:\nx: thread 1 ip_depth 0 r_depth 0 domain {b}\n"
             "\nError: internal error: the name a has no name characteristics\n");
+}
+
+namespace {
+
+// Random finite control processes: three declarations and three threads of outputs, inputs,
+// restrictions, guarded choices and calls over a few free names and every name in scope, so
+// that received names and parameters serve as channels and pass names on.
+struct process_text {
+  std::mt19937& rng;
+  unsigned fresh = 0;
+  const unsigned arity[3] = {1, 2, 1};
+
+  std::string pick(const std::vector<std::string>& scope) { return scope[rng() % scope.size()]; }
+  std::string names(const std::vector<std::string>& scope, unsigned n) {
+    std::string s;
+    for (unsigned k = 0; k < n; ++k) s += (k ? "," : "") + pick(scope);
+    return s;
+  }
+  std::string call(const std::vector<std::string>& scope) {
+    unsigned d = rng() % 3;
+    return "P" + std::to_string(d) + "[" + names(scope, arity[d]) + "]";
+  }
+  std::string prefixed(std::vector<std::string> scope, unsigned depth) {
+    const std::string channel = pick(scope);
+    if (rng() % 2) return channel + "<" + names(scope, rng() % 3) + ">." + sequence(scope, depth);
+    std::string got;
+    for (unsigned n = rng() % 3, k = 0; k < n; ++k) {
+      const std::string z = "z" + std::to_string(fresh++);
+      got += (k ? "," : "") + z;
+      scope.push_back(z);
+    }
+    return channel + "(" + got + ")." + sequence(scope, depth);
+  }
+  std::string sequence(std::vector<std::string> scope, unsigned depth) {
+    if (depth == 0) return rng() % 2 ? call(scope) : "0";
+    switch (rng() % 6) {
+      case 0: {
+        const std::string r = "r" + std::to_string(fresh++);
+        scope.push_back(r);
+        return "new " + r + "." + sequence(scope, depth - 1);
+      }
+      case 1:
+        return "(" + prefixed(scope, depth - 1) + " + " + prefixed(scope, depth - 1) + ")";
+      case 2:
+        return call(scope);
+      default:
+        return prefixed(scope, depth - 1);
+    }
+  }
+  std::string process() {
+    const std::vector<std::string> free{"a", "b", "c", "d"};
+    std::string s;
+    for (unsigned d = 0; d < 3; ++d) {
+      std::vector<std::string> scope(free);
+      std::string params;
+      for (unsigned k = 0; k < arity[d]; ++k) {
+        const std::string x = "x" + std::to_string(fresh++);
+        params += (k ? "," : "") + x;
+        scope.push_back(x);
+      }
+      s += "P" + std::to_string(d) + "(" + params + ") := " + sequence(scope, 4) + ";\n";
+    }
+    for (unsigned t = 0; t < 3; ++t) s += (t ? " | " : "") + sequence(free, 3);
+    return s + "\n";
+  }
+};
+
+// The characteristics as computed by the definition itself: every pass compares every action
+// with every action of the threads before it and transfers along the pairs that synchronise,
+// then along every call, until a pass changes nothing.
+NameCharacteristicsMap by_passes(const PiCalculusProcess& process) {
+  NameCharacteristicsMap map;
+  expr_arr threads, calls, found;
+  process.get_threads(threads);
+  std::vector<std::vector<const Action*>> actions(threads.size());
+  auto gather = [&](const TPiExpr* e, unsigned t) {
+    for_each_node(e, [&](const TPiExpr* n) {
+      if (n->kind == EXPR_PREFIX && n->action->kind != ACT_TAU) actions[t].push_back(n->action);
+    });
+    e->get_calls(found);
+    calls.append(found);
+  };
+  name_arr orbit;
+  for (unsigned t = 0; t < threads.size(); ++t) {
+    compute_name_characteristics_aux(threads[t], t, 0, 0, map);
+    gather(threads[t], t);
+    process.get_orbit(threads[t], orbit);
+    for (const NameInfo* pid : orbit) {
+      const TProcDecl* d = process.declarations.find(pid);
+      for (unsigned k = 0; k < d->params.size(); ++k) map.insert(d->params[k], t, k, 0);
+      compute_name_characteristics_aux(d->body, t, d->params.size(), 0, map);
+      gather(d->body, t);
+    }
+  }
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (unsigned s = 0; s < threads.size(); ++s)
+      for (unsigned u = 0; u < s; ++u)
+        for (const Action* a : actions[s])
+          for (const Action* b : actions[u]) {
+            if (!can_synchronise(*a, *b, map)) continue;
+            const Action* receiver = a->kind == ACT_INPUT ? a : b;
+            const Action* sender = receiver == a ? b : a;
+            for (unsigned j = 0; j < receiver->names.size(); ++j)
+              changed = transfer_domain(receiver->names[j], sender->names[j], map) || changed;
+          }
+    for (const TPiExpr* c : calls) {
+      const TProcDecl* d = process.declarations.find(c->pid);
+      for (unsigned j = 0; j < d->params.size() && j < c->names.size(); ++j)
+        changed = transfer_domain(d->params[j], c->names[j], map) || changed;
+    }
+  }
+  return map;
+}
+
+}  // namespace
+
+TEST(NameCharacteristics, DomainsAreTheFixpointOfThePasses) {
+  std::mt19937 rng(11);
+  process_text gen{rng};
+  unsigned checked = 0, with_domains = 0;
+  for (int trial = 0; trial < 200; ++trial) {
+    const std::string text = gen.process();
+    std::unique_ptr<PiCalculusProcess> p = parse_text(text);
+    if (!p || !is_fcp(*p) || !has_guarded_choices(*p)) continue;
+    normalise(*p);
+    const std::string dump = compute_name_characteristics(*p).dump();
+    ASSERT_EQ(dump, by_passes(*p).dump()) << text;
+    ++checked;
+    for (size_t at = dump.find("domain {"); at != std::string::npos; at = dump.find("domain {", at + 1))
+      if (dump[at + 8] != '}') {
+        ++with_domains;
+        break;
+      }
+  }
+  // The generator must give many processes, most of them with names that receive something.
+  EXPECT_GT(checked, 100u);
+  EXPECT_GT(with_domains, checked / 2);
 }

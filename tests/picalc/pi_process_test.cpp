@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 using namespace pi_calc;
@@ -127,6 +129,107 @@ TEST(PiProcessModel, FlattenRotatesAbsorbedComponentsToTheEnd) {
   EXPECT_TRUE(none->components.empty());
   delete none;
   EXPECT_EQ(text_of(comp(EXPR_PARALLEL, comp(EXPR_PARALLEL, nil(), call(A)), nil())), "A");
+}
+
+namespace {
+
+// A composition tree of calls and nils beside the expression it mirrors, flattened by the walk
+// as it is defined: components visited by position, the list re-read at every step.
+struct mirror {
+  int kind;      // EXPR_NIL, EXPR_CALL, EXPR_CHOICE or EXPR_PARALLEL
+  unsigned pid;  // for a call
+  std::vector<mirror> components;
+};
+
+void flatten_mirror(mirror& m) {
+  std::vector<mirror> list = std::move(m.components);
+  std::vector<bool> gone(list.size(), false);
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].kind == m.kind) {
+      std::vector<mirror> inner = std::move(list[i].components);
+      gone[i] = true;
+      for (mirror& c : inner) {
+        list.push_back(std::move(c));
+        gone.push_back(false);
+      }
+    } else if (list[i].kind == EXPR_NIL) {
+      gone[i] = true;
+    }
+  }
+  std::vector<mirror> kept;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (!gone[i]) kept.push_back(std::move(list[i]));
+  if (kept.empty()) {
+    m = mirror{EXPR_NIL, 0, {}};
+  } else if (kept.size() == 1) {
+    mirror only = std::move(kept[0]);
+    m = std::move(only);
+  } else {
+    m.components = std::move(kept);
+  }
+}
+
+std::string shape(const mirror& m) {
+  if (m.kind == EXPR_NIL) return "0";
+  if (m.kind == EXPR_CALL) return "P" + std::to_string(m.pid);
+  std::string s = m.kind == EXPR_CHOICE ? "+(" : "|(";
+  for (const mirror& c : m.components) s += shape(c) + " ";
+  return s + ")";
+}
+
+std::string shape(const TPiExpr* e, const std::vector<NameInfo*>& pids) {
+  if (e->kind == EXPR_NIL) return "0";
+  if (e->kind == EXPR_CALL) {
+    for (unsigned k = 0; k < pids.size(); ++k)
+      if (pids[k] == e->pid) return "P" + std::to_string(k);
+    return "?";
+  }
+  std::string s = e->kind == EXPR_CHOICE ? "+(" : "|(";
+  for (const TPiExpr* c : e->components) s += shape(c, pids) + " ";
+  return s + ")";
+}
+
+}  // namespace
+
+// Random trees of choices, parallel compositions, calls and nils, built bottom-up as the parser
+// builds them (every composition flattened as it is made) and now and then from a composition
+// left unflattened, must come out as the walk makes them: the order of the components of long
+// chains in both directions, nested chains and taken-over components included.
+TEST(PiProcessModel, FlattenAgreesWithTheWalkOnRandomTrees) {
+  names_pool n;
+  std::vector<NameInfo*> pids;
+  for (unsigned k = 0; k < 40; ++k) pids.push_back(n(("P" + std::to_string(k)).c_str(), NAME_PID));
+  std::mt19937 rng(7);
+  for (int trial = 0; trial < 300; ++trial) {
+    std::vector<std::pair<TPiExpr*, mirror>> pool;
+    const int steps = 2 + int(rng() % 60);
+    for (int step = 0; step < steps; ++step) {
+      unsigned r = rng() % 10;
+      if (pool.size() < 2 || r < 3) {
+        bool is_nil = rng() % 5 == 0;
+        unsigned k = rng() % pids.size();
+        pool.emplace_back(is_nil ? nil() : call(pids[k]), is_nil ? mirror{EXPR_NIL, 0, {}} : mirror{EXPR_CALL, k, {}});
+        continue;
+      }
+      // Mostly the newest item with another one, so that long chains grow.
+      size_t a = pool.size() - 1, b = rng() % (pool.size() - 1);
+      if (rng() % 2) std::swap(a, b);
+      int kind = rng() % 4 == 0 ? EXPR_PARALLEL : EXPR_CHOICE;
+      TPiExpr* e = TPiExpr::make_composition(kind, pool[a].first, pool[b].first);
+      mirror m{kind, 0, {}};
+      m.components.push_back(std::move(pool[a].second));
+      m.components.push_back(std::move(pool[b].second));
+      if (rng() % 8 != 0) {
+        e->flatten();
+        flatten_mirror(m);
+      }
+      pool.erase(pool.begin() + long(std::max(a, b)));
+      pool.erase(pool.begin() + long(std::min(a, b)));
+      pool.emplace_back(e, std::move(m));
+      ASSERT_EQ(shape(e, pids), shape(pool.back().second)) << "trial " << trial << ", step " << step;
+    }
+    for (auto& item : pool) delete item.first;
+  }
 }
 
 TEST(PiProcessModel, FlattenDecidesGuardsOnlyBetweenFixedOrEqualNames) {

@@ -3,61 +3,66 @@
 #include <cstdio>
 
 #include "net/ll_net.h"
+#include "netio/text_writer.h"
 
 namespace {
 
 // A place inside a list: " <number>", or a line feed, a tab and the name.
-void write_place(FILE* out, const place* p, bool numbers) {
+void write_place(text_writer& out, const place* p, bool numbers) {
   if (numbers) {
-    fprintf(out, " %u", p->number);
+    out.put(' ');
+    out.put_number(p->number);
   } else {
-    fputs("\n\t", out);
-    fwrite(p->name.data(), 1, p->name.size(), out);
+    out.put("\n\t");
+    out.put(p->name);
   }
 }
 
-void write_arcs(FILE* out, const dyn_arr<place*>& arcs, bool numbers) {
+void write_arcs(text_writer& out, const dyn_arr<place*>& arcs, bool numbers) {
   for (unsigned k = 0; k < arcs.size(); ++k) {
-    if (k) fputc(',', out);
+    if (k) out.put(',');
     write_place(out, arcs[k], numbers);
-    fputs(" : 1", out);
+    out.put(" : 1");
   }
 }
 
 }  // namespace
 
-void LLNet::write_lola(FILE* out, bool numbers) const {
-  fputs("PLACE SAFE:", out);
+void LLNet::write_lola(FILE* stream, bool numbers) const {
+  text_writer out(stream);
+  out.put("PLACE SAFE:");
   for (unsigned i = 0; i < places.size(); ++i) {
-    if (i) fputc(',', out);
+    if (i) out.put(',');
     write_place(out, places[i], numbers);
   }
-  fputs(";\n", out);
+  out.put(";\n");
 
   // Each marked place with its real token count, so that an unsafe initial marking is not
   // silently written as a safe one.
-  fputs("\nMARKING", out);
+  out.put("\nMARKING");
   unsigned k = 0;
   for (const place* p : places) {
     unsigned tokens = p->initial_marking.size();
     if (!tokens) continue;
-    if (k++) fputc(',', out);
+    if (k++) out.put(',');
     write_place(out, p, numbers);
-    fprintf(out, " : %u", tokens);
+    out.put(" : ");
+    out.put_number(tokens);
   }
-  fputs(";\n", out);
+  out.put(";\n");
 
   for (const transition* t : transitions) {
-    fputs("\nTRANSITION ", out);
+    out.put("\nTRANSITION ");
     if (numbers)
-      fprintf(out, "%u", t->number);
+      out.put_number(t->number);
     else
-      fwrite(t->name.data(), 1, t->name.size(), out);
-    fputs("\nCONSUME", out);
+      out.put(t->name);
+    out.put("\nCONSUME");
     write_arcs(out, t->preset, numbers);
-    fputs(";\nPRODUCE", out);
+    out.put(";\nPRODUCE");
     write_arcs(out, t->postset, numbers);
-    fputs(";\n", out);
+    out.put(";\n");
   }
-  check_written_stream(out);
+  out.flush();
+  check_written_stream(stream);
 }

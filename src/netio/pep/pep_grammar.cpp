@@ -1,6 +1,7 @@
 #include "netio/pep/pep_grammar.h"
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "netio/scan_pattern.h"
@@ -132,9 +133,20 @@ class grammar {
     rules_[PT_ARC] = {pt_arc, blanks, end};
     rules_[PT_FIELDS] = arc_field_rules;
     rules_[PT_FIELDS].insert(rules_[PT_FIELDS].end(), {pt_end, blanks, pt_end_comment});
+
+    for (unsigned st = 0; st < PEP_STATES; ++st) {
+      std::vector<const scan_pattern*> patterns;
+      uint64_t eof_only = 0;
+      for (const pep_rule& r : rules_[st]) {
+        if (r.at_eof) eof_only |= uint64_t(1) << patterns.size();
+        patterns.push_back(r.pattern);
+      }
+      matchers_[st] = std::make_unique<scan_rules>(patterns, eof_only);
+    }
   }
 
   const std::vector<pep_rule>& rules(pep_state s) const { return rules_[s]; }
+  const scan_rules& matcher(pep_state s) const { return *matchers_[s]; }
 
  private:
   pep_rule rule(const rx& e, pep_token t, const pep_field* f = nullptr) {
@@ -155,6 +167,7 @@ class grammar {
 
   std::deque<scan_pattern> patterns_;  // a deque keeps the rules' pointers valid while it grows
   std::vector<pep_rule> rules_[PEP_STATES];
+  std::unique_ptr<scan_rules> matchers_[PEP_STATES];  // the rules of each state, matched at once
 };
 
 const grammar& the_grammar() {
@@ -165,15 +178,6 @@ const grammar& the_grammar() {
 }  // namespace
 
 const pep_rule* pep_longest_match(pep_state state, std::string_view text, size_t& length) {
-  const pep_rule* best = nullptr;
-  length = 0;
-  for (const pep_rule& r : the_grammar().rules(state)) {
-    size_t n = r.pattern->longest(text);
-    if (r.at_eof && n != text.size()) n = 0;
-    if (n > length) {
-      length = n;
-      best = &r;
-    }
-  }
-  return best;
+  int r = the_grammar().matcher(state).longest(text, length);
+  return r < 0 ? nullptr : &the_grammar().rules(state)[size_t(r)];
 }

@@ -6,13 +6,17 @@
 
 #include "core/error.h"
 #include "net/ll_net.h"
+#include "net/node_ranks.h"
+#include "netio/text_writer.h"
 
 namespace {
 
 // A PEP name stands between double quotes on one line: it cannot hold a double quote or a line
 // end, and the C text of a record cannot hold a NUL.
 bool pep_writable(const std::string& name) {
-  return name.find_first_of(std::string("\"\r\n\0", 4)) == std::string::npos;
+  for (char c : name)
+    if (c == '"' || c == '\r' || c == '\n' || c == '\0') return false;
+  return true;
 }
 
 std::string pep_unwritable_name(const std::string& name) {
@@ -41,46 +45,69 @@ bool all_writable(const dyn_arr<N*>& nodes) {
 }
 
 // Id, quoted name and position of one record, without the line feed.
-void write_record_head(FILE* out, unsigned position, const std::string& name, unsigned rank) {
-  fprintf(out, "%u\"", position);
-  fwrite(name.data(), 1, name.size(), out);
-  fprintf(out, "\"%u@%u", 20 + 60 * (position - 1), 70 * rank);
+void write_record_head(text_writer& out, unsigned position, const std::string& name, unsigned rank) {
+  out.put_number(position);
+  out.put('"');
+  out.put(name);
+  out.put('"');
+  out.put_number(20 + 60 * (position - 1));
+  out.put('@');
+  out.put_number(70 * rank);
+}
+
+// "first" sep "second" and the line feed.
+void write_arc(text_writer& out, unsigned first, char sep, unsigned second) {
+  out.put_number(first);
+  out.put(sep);
+  out.put_number(second);
+  out.put('\n');
 }
 
 }  // namespace
 
-void LLNet::write_llnet(FILE* out) const {
+void LLNet::write_llnet(FILE* stream) const {
   // A name the format cannot hold would give a file that reads back as another net (or not at
   // all): nothing is written then.
   if (!all_writable(places) || !all_writable(transitions)) return;
 
+  const net_arc_index arcs(places, transitions);
   dyn_arr<unsigned> place_rank, transition_rank;
-  compute_node_ranks(place_rank, transition_rank);
+  ::compute_node_ranks(arcs, place_rank, transition_rank);
 
-  fputs("PEP\nPTNet\nFORMAT_N\n", out);
-  fputs("PL\n", out);
+  text_writer out(stream);
+  out.put("PEP\nPTNet\nFORMAT_N\n");
+  out.put("PL\n");
   for (unsigned i = 0; i < places.size(); ++i) {
     const place* p = places[i];
     write_record_head(out, i + 1, p->name, place_rank[p->number - 1]);
-    if (p->initial_marking.size()) fprintf(out, "M%u", p->initial_marking.size());
-    if (p->current_marking.size()) fprintf(out, "m%u", p->current_marking.size());
+    if (p->initial_marking.size()) {
+      out.put('M');
+      out.put_number(p->initial_marking.size());
+    }
+    if (p->current_marking.size()) {
+      out.put('m');
+      out.put_number(p->current_marking.size());
+    }
     if (p->entry_exit == 0)
-      fputc('e', out);
+      out.put('e');
     else if (p->entry_exit == 2)
-      fputc('x', out);
-    fputc('\n', out);
+      out.put('x');
+    out.put('\n');
   }
-  fputs("TR\n", out);
+  out.put("TR\n");
   for (unsigned j = 0; j < transitions.size(); ++j) {
     const transition* t = transitions[j];
     write_record_head(out, j + 1, t->name, transition_rank[t->number - 1]);
-    fputc('\n', out);
+    out.put('\n');
   }
-  fputs("TP\n", out);
+  out.put("TP\n");
   for (unsigned j = 0; j < transitions.size(); ++j)
-    for (const place* p : transitions[j]->postset) fprintf(out, "%u<%u\n", j + 1, p->number);
-  fputs("PT\n", out);
+    for (const unsigned* p = arcs.transition_post.begin(j); p != arcs.transition_post.end(j); ++p)
+      write_arc(out, j + 1, '<', *p + 1);
+  out.put("PT\n");
   for (unsigned j = 0; j < transitions.size(); ++j)
-    for (const place* p : transitions[j]->preset) fprintf(out, "%u>%u\n", p->number, j + 1);
-  check_written_stream(out);
+    for (const unsigned* p = arcs.transition_pre.begin(j); p != arcs.transition_pre.end(j); ++p)
+      write_arc(out, *p + 1, '>', j + 1);
+  out.flush();
+  check_written_stream(stream);
 }

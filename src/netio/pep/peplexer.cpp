@@ -1,5 +1,8 @@
 #include "netio/pep/peplexer.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "core/error.h"
@@ -27,6 +30,7 @@ peplexer::peplexer(pro_net* n, TScan_mode m, const std::string& file, FILE* in)
 peplexer::~peplexer() {
   drop_tokens(pending_init_marking);
   drop_tokens(pending_cur_marking);
+  if (map_) munmap(map_, map_length_);
 }
 
 void peplexer::clear_place() {
@@ -76,15 +80,30 @@ void peplexer::drop_tokens(dyn_arr<PNToken*>*& pending) {
 // ---- scanning ----
 
 void peplexer::scan_net() {
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, in_)) > 0) text_.append(buf, n);
+  // A regular file is mapped whole and its pages are brought in at once; any other stream is
+  // read into the text as it comes.
+  struct stat st;
+  const long at = ftell(in_);
+  if (fstat(fileno(in_), &st) == 0 && S_ISREG(st.st_mode) && at >= 0 && st.st_size > at) {
+    void* m = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(in_), 0);
+    if (m != MAP_FAILED) {
+      map_ = m;
+      map_length_ = size_t(st.st_size);
+      input_ = std::string_view(static_cast<const char*>(m) + at, size_t(st.st_size - at));
+    }
+  }
+  if (!map_) {
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, in_)) > 0) text_.append(buf, n);
+    input_ = text_;
+  }
   while (step()) {
   }
 }
 
 bool peplexer::step() {
-  std::string_view rest = std::string_view(text_).substr(pos_);
+  std::string_view rest = input_.substr(pos_);
   if (rest.empty()) {
     if (state_ == PT_FIELDS) insert_PT_arc(file_name);
     if (state_ != PT_ARC && state_ != PT_FIELDS) error(unexpected_eof(file_name, line_no));
@@ -317,13 +336,13 @@ bool peplexer::insert_place(const std::string& file, unsigned line) {
     }
     pending_id = n + 1;
   }
-  if (place_by_id.count(pending_id)) {
+  if (place_by_id.find(pending_id)) {
     error(duplicate_place_id(pending_id, file, line));
     return false;
   }
   if (pending_name.empty()) pending_name = "P" + std::to_string(pending_id);
   pro_node* p = new_place(pending_name, n + 1, line);
-  place_by_id.emplace(pending_id, p);
+  place_by_id.insert(pending_id, p);
   net->add_place(p);
   clear_place();
   return true;
@@ -340,26 +359,16 @@ bool peplexer::insert_transition(const std::string& file, unsigned line) {
     }
     pending_id = n + 1;
   }
-  if (transition_by_id.count(pending_id)) {
+  if (transition_by_id.find(pending_id)) {
     error(duplicate_transition_id(pending_id, file, line));
     return false;
   }
   if (pending_name.empty()) pending_name = "T" + std::to_string(pending_id);
   pro_node* t = new_transition(pending_name, n + 1);
-  transition_by_id.emplace(pending_id, t);
+  transition_by_id.insert(pending_id, t);
   net->add_transition(t);
   return true;
 }
-
-namespace {
-
-pro_node* find_id(const std::unordered_map<unsigned, pro_node*>& by_id, unsigned id) {
-  if (id == 0) return nullptr;
-  auto it = by_id.find(id);
-  return it == by_id.end() ? nullptr : it->second;
-}
-
-}  // namespace
 
 bool peplexer::new_arc(pro_node* from, pro_node* to) {
   auto it = long_postsets_.find(from);
@@ -377,12 +386,12 @@ bool peplexer::new_arc(pro_node* from, pro_node* to) {
 
 bool peplexer::insert_TP_arc(const std::string& file) {
   const unsigned line = unsigned(arc_line);
-  pro_node* t = find_id(transition_by_id, arc_first);
+  pro_node* t = transition_by_id.find(arc_first);
   if (!t) {
     error(TParc_incorr_tran_id(arc_first, arc_second, file, line));
     return false;
   }
-  pro_node* p = find_id(place_by_id, arc_second);
+  pro_node* p = place_by_id.find(arc_second);
   if (!p) {
     error(TParc_incorr_place_id(arc_first, arc_second, file, line));
     return false;
@@ -397,12 +406,12 @@ bool peplexer::insert_TP_arc(const std::string& file) {
 
 bool peplexer::insert_PT_arc(const std::string& file) {
   const unsigned line = unsigned(arc_line);
-  pro_node* p = find_id(place_by_id, arc_first);
+  pro_node* p = place_by_id.find(arc_first);
   if (!p) {
     error(PTarc_incorr_place_id(arc_first, arc_second, file, line));
     return false;
   }
-  pro_node* t = find_id(transition_by_id, arc_second);
+  pro_node* t = transition_by_id.find(arc_second);
   if (!t) {
     error(PTarc_incorr_tran_id(arc_first, arc_second, file, line));
     return false;

@@ -18,6 +18,7 @@
 
 #include "core/dyn_arr.h"
 #include "net/pro_net.h"
+#include "netio/pep/node_ids.h"
 #include "netio/pep/pep_grammar.h"
 #include "netio/pn_token.h"
 
@@ -104,8 +105,8 @@ class peplexer {
   int arc_line;  // the line of the arc's own token; -1 none
 
   int ids_in_sequence = 1;
-  std::unordered_map<unsigned, pro_node*> place_by_id;  // refer to nodes of the net
-  std::unordered_map<unsigned, pro_node*> transition_by_id;
+  node_ids place_by_id;  // refer to nodes of the net
+  node_ids transition_by_id;
 
  private:
   // One token of the current state; false when the reading ends.
@@ -122,7 +123,10 @@ class peplexer {
   void warning(const std::string& msg);
 
   FILE* in_;
-  std::string text_;  // the whole input
+  std::string text_;         // the input read from a stream that cannot be mapped
+  void* map_ = nullptr;       // the mapped file, unmapped with the reader
+  size_t map_length_ = 0;
+  std::string_view input_;    // the whole input, in text_ or in the mapping
   size_t pos_ = 0;
   pep_state state_ = HEADER;
   bool failed_ = false;

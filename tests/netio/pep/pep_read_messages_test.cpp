@@ -77,6 +77,9 @@ const message_case cases[] = {
     {"no_place_id", SCAN_LL, H + "PL\n3\"a\"0@0\n0@0\nTR\n", true, "missing place ID (file @F, line 7)", "no_place_id", 7},
     {"duplicate_place_id", SCAN_LL, H + "PL\n1\"a\"0@0\n1\"b\"0@0\n\n% note\nTR\n", true,
      "duplicate place ID: 1 (file @F, line 9)", "duplicate_place_id", 9},
+    // An id first given out of sequence, then reached by the sequence, is still taken.
+    {"duplicate_id_after_gap", SCAN_LL, H + "PL\n1\"a\"0@0\n3\"c\"0@0\n2\"b\"0@0\n3\"d\"0@0\nTR\n", true,
+     "duplicate place ID: 3 (file @F, line 9)", "duplicate_place_id", 9},
     {"no_transition_id", SCAN_LL, H + "PL\nTR\n2\"t\"0@0\n0@0\nTP\n", true, "missing transition ID (file @F, line 8)",
      "no_transition_id", 8},
     {"duplicate_transition_id", SCAN_LL, H + "PL\nTR\n1\"t\"0@0\n1 u 0@0\nTP\n", true,

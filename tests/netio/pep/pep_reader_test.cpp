@@ -196,6 +196,16 @@ TEST(PepReader, IdsAndDefaultNames) {
   EXPECT_EQ(d["T t"], " -> P3,");
 }
 
+// Ids out of their sequence and ids that continue it afterwards all reach their nodes.
+TEST(PepReader, IdsOutOfSequenceAndBackInIt) {
+  LLNet net;
+  read_text(net, H + "PL\n1\"a\"0@0\n4\"d\"0@0\n2\"b\"0@0\n3\"c\"0@0\n5\"e\"0@0\nTR\n7\"t\"0@0\n1\"u\"0@0\n"
+                     "TP\n7<4\n7<5\n1<3\nPT\n2>7\n1>1\n");
+  by_name d = describe(net);
+  EXPECT_EQ(d["T t"], "b, -> d,e,");
+  EXPECT_EQ(d["T u"], "a, -> c,");
+}
+
 // A name written as an identifier and the same name between quotes are one name; keywords win
 // only as whole lines.
 TEST(PepReader, NamesAndKeywords) {
