@@ -30,7 +30,7 @@ void for_random_prefixes(const std::function<void(spec_fixture<P>&)>& check) {
   for (const net_spec& spec : nets())
     for (unsigned round = 0; round < 3; ++round) {
       spec_fixture<P> f(spec);
-      grow_random_prefix(f.b, rng, {12, round ? 25u : 0u, 40});
+      grow_random_prefix(f.b, rng, {9, round ? 25u : 0u, 40});
       f.b.finish();
       check(f);
     }
