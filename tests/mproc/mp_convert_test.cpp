@@ -41,22 +41,6 @@ const char* layout_name(cutoff_layout l) {
   return l == cutoff_layout::unfolder ? "cut-offs last without postsets" : "cut-offs in place with postsets";
 }
 
-// A random net of a few places whose transitions take one or two places and give one or two.
-named_net random_net(std::mt19937& rng, unsigned places, unsigned transitions) {
-  named_net n;
-  n.title = "random";
-  auto pick = [&](unsigned k) {
-    std::set<std::string> s;
-    while (s.size() < k) s.insert("p" + std::to_string(rng() % places));
-    return std::vector<std::string>(s.begin(), s.end());
-  };
-  for (unsigned i = 0; i < places; ++i) n.places.push_back({"p" + std::to_string(i), rng() % 3 == 0 ? 1u : 0u});
-  n.places[rng() % places].second = 1;
-  for (unsigned j = 0; j < transitions; ++j)
-    n.transitions.push_back({"t" + std::to_string(j), pick(1 + rng() % 2), pick(1 + rng() % 2)});
-  return n;
-}
-
 }  // namespace
 
 TEST(MergedProcessConversion, ConfigurationsReachExactlyTheReachableMarkings) {

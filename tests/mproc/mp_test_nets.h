@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,6 +109,22 @@ inline std::vector<named_net> conversion_nets() {
        {{"a", 1}, {"b", 1}, {"c", 0}, {"d", 0}, {"e", 0}},
        {{"t1", {"a"}, {"c"}}, {"t2", {"a", "b"}, {"d"}}, {"t3", {"b"}, {"e"}}, {"back", {"c", "e"}, {"a", "b"}}}},
   };
+}
+
+// A random net of a few places whose transitions take one or two places and give one or two.
+inline named_net random_net(std::mt19937& rng, unsigned places, unsigned transitions) {
+  named_net n;
+  n.title = "random";
+  auto pick = [&](unsigned k) {
+    std::set<std::string> s;
+    while (s.size() < k) s.insert("p" + std::to_string(rng() % places));
+    return std::vector<std::string>(s.begin(), s.end());
+  };
+  for (unsigned i = 0; i < places; ++i) n.places.push_back({"p" + std::to_string(i), rng() % 3 == 0 ? 1u : 0u});
+  n.places[rng() % places].second = 1;
+  for (unsigned j = 0; j < transitions; ++j)
+    n.transitions.push_back({"t" + std::to_string(j), pick(1 + rng() % 2), pick(1 + rng() % 2)});
+  return n;
 }
 
 // A net with its complete prefix in the kind of prefix P, built from the reference unfolder's.
