@@ -3,6 +3,8 @@
 // mp-condition comes after all the shallower ones of its place.
 #pragma once
 
+#include <algorithm>
+
 #include "core/bit_array.h"
 #include "core/error.h"
 #include "mproc/mc_problem_mp.h"
@@ -55,14 +57,8 @@ bool mc_problem_mp<MP>::check_no_gap_condition(const dyn_arr<E*>& trace) const {
   };
   for (E* e : trace)
     for (C* c : e->postset) {
-      unsigned lo = 0, hi = sorted.size();
-      while (lo < hi) {
-        unsigned mid = lo + (hi - lo) / 2;
-        if (cmp_MPconditions<C>::less(sorted[mid], c))
-          lo = mid + 1;
-        else
-          hi = mid;
-      }
+      C** at = std::lower_bound(sorted.begin(), sorted.end(), c, cmp_MPconditions<C>::less);
+      const unsigned lo = unsigned(at - sorted.begin());
       if (lo == sorted.size() || !cmp_MPconditions<C>::eq(sorted[lo], c)) return fail();
       present.set(lo);
       for (unsigned k = lo; k-- > 0 && sorted[k]->label->number == c->label->number;)

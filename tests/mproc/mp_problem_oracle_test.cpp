@@ -121,20 +121,10 @@ TEST(MergedProcessProblem, CyclicMergedProcessesOfNetsNeedTheAcyclicityConstrain
 }
 
 TEST(MergedProcessProblem, ConfigurationsOfRandomSafeNetsAreTheOracles) {
-  std::mt19937 rng(7);
-  unsigned checked = 0;
-  for (unsigned attempt = 0; attempt < 4000 && checked < 20; ++attempt) {
-    named_net n = random_net(rng, 5 + attempt % 3, 4 + attempt % 3);
-    oracle_space sp = oracle_explore(oracle_of(n), 200);
-    if (!sp.complete || !sp.safe || sp.markings.size() < 3) continue;
-    ref_options opt;
-    opt.max_events = 40;
-    ref_prefix r = ref_unfold(oracle_of(n), opt);
-    if (!r.complete || r.unsafe) continue;
-    ++checked;
+  unsigned checked = for_random_safe_nets(7, 20, 40, [](const named_net& n, unsigned attempt) {
     SCOPED_TRACE("attempt " + std::to_string(attempt));
     expect_net_configurations<ll_prefix>(n, attempt % 2 ? cutoff_layout::unfolder : cutoff_layout::in_place);
-  }
+  });
   EXPECT_EQ(checked, 20u);
 }
 

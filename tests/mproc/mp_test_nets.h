@@ -127,6 +127,27 @@ inline named_net random_net(std::mt19937& rng, unsigned places, unsigned transit
   return n;
 }
 
+// Calls check on the first count random nets (from the seed) that are safe, reach at least three
+// markings and unfold completely within max_events, with the attempt that made each; returns
+// how many it found (count, unless 4000 attempts were not enough).
+template <class F>
+unsigned for_random_safe_nets(unsigned seed, unsigned count, unsigned max_events, F check) {
+  std::mt19937 rng(seed);
+  unsigned checked = 0;
+  for (unsigned attempt = 0; attempt < 4000 && checked < count; ++attempt) {
+    named_net n = random_net(rng, 5 + attempt % 3, 4 + attempt % 3);
+    oracle_space sp = oracle_explore(oracle_of(n), 200);
+    if (!sp.complete || !sp.safe || sp.markings.size() < 3) continue;
+    ref_options opt;
+    opt.max_events = max_events;
+    ref_prefix r = ref_unfold(oracle_of(n), opt);
+    if (!r.complete || r.unsafe) continue;
+    ++checked;
+    check(n, attempt);
+  }
+  return checked;
+}
+
 // A net with its complete prefix in the kind of prefix P, built from the reference unfolder's.
 template <class P>
 struct prefix_of_net {
