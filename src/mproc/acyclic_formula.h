@@ -10,6 +10,7 @@
 
 #include "check/ev_cond_group.h"
 #include "core/dyn_arr.h"
+#include "mproc/merged_process.h"
 #include "net/net_graph.h"
 #include "sat/sat_solver.h"
 #include "sat/sat_types.h"
@@ -87,8 +88,6 @@ class acyclic_formula_generator_REACH : public acyclic_formula_generator<MP> {
 
 #include "mproc/acyclic_graph.h"
 #include "mproc/acyclic_reach.h"
-
-#include "mproc/merged_process.h"
 
 extern template class acyclic_formula_generator<ll_merged_process>;
 extern template class acyclic_formula_generator<stg_merged_process>;
