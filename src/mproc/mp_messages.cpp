@@ -9,3 +9,7 @@ std::string mp_unwritable_name(const std::string& name) {
   for (char c : name) shown += c == '\n' ? std::string("\\n") : std::string(1, c);
   return "the name " + shown + " cannot be written to a merged-process file: it holds a line break";
 }
+
+std::string acyclicity_check_failed() { return "acyclicity check failed"; }
+
+std::string nogap_check_failed() { return "no-gap check failed"; }

@@ -41,22 +41,6 @@ const char* layout_name(cutoff_layout l) {
   return l == cutoff_layout::unfolder ? "cut-offs last without postsets" : "cut-offs in place with postsets";
 }
 
-// A random net of a few places whose transitions take one or two places and give one or two.
-named_net random_net(std::mt19937& rng, unsigned places, unsigned transitions) {
-  named_net n;
-  n.title = "random";
-  auto pick = [&](unsigned k) {
-    std::set<std::string> s;
-    while (s.size() < k) s.insert("p" + std::to_string(rng() % places));
-    return std::vector<std::string>(s.begin(), s.end());
-  };
-  for (unsigned i = 0; i < places; ++i) n.places.push_back({"p" + std::to_string(i), rng() % 3 == 0 ? 1u : 0u});
-  n.places[rng() % places].second = 1;
-  for (unsigned j = 0; j < transitions; ++j)
-    n.transitions.push_back({"t" + std::to_string(j), pick(1 + rng() % 2), pick(1 + rng() % 2)});
-  return n;
-}
-
 }  // namespace
 
 TEST(MergedProcessConversion, ConfigurationsReachExactlyTheReachableMarkings) {
@@ -69,20 +53,10 @@ TEST(MergedProcessConversion, ConfigurationsReachExactlyTheReachableMarkings) {
 }
 
 TEST(MergedProcessConversion, RandomSafeNetsReachExactlyTheReachableMarkings) {
-  std::mt19937 rng(32);
-  unsigned checked = 0;
-  for (unsigned attempt = 0; attempt < 4000 && checked < 25; ++attempt) {
-    named_net n = random_net(rng, 5 + attempt % 3, 4 + attempt % 3);
-    oracle_space sp = oracle_explore(oracle_of(n), 200);
-    if (!sp.complete || !sp.safe || sp.markings.size() < 3) continue;
-    ref_options opt;
-    opt.max_events = 60;
-    ref_prefix r = ref_unfold(oracle_of(n), opt);
-    if (!r.complete || r.unsafe) continue;
-    ++checked;
+  unsigned checked = for_random_safe_nets(32, 25, 60, [](const named_net& n, unsigned attempt) {
     SCOPED_TRACE("attempt " + std::to_string(attempt));
     check_markings<ll_prefix>(n, attempt % 2 ? cutoff_layout::unfolder : cutoff_layout::in_place);
-  }
+  });
   EXPECT_EQ(checked, 25u);
 }
 

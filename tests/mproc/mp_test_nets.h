@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,6 +109,43 @@ inline std::vector<named_net> conversion_nets() {
        {{"a", 1}, {"b", 1}, {"c", 0}, {"d", 0}, {"e", 0}},
        {{"t1", {"a"}, {"c"}}, {"t2", {"a", "b"}, {"d"}}, {"t3", {"b"}, {"e"}}, {"back", {"c", "e"}, {"a", "b"}}}},
   };
+}
+
+// A random net of a few places whose transitions take one or two places and give one or two.
+inline named_net random_net(std::mt19937& rng, unsigned places, unsigned transitions) {
+  named_net n;
+  n.title = "random";
+  auto pick = [&](unsigned k) {
+    std::set<std::string> s;
+    while (s.size() < k) s.insert("p" + std::to_string(rng() % places));
+    return std::vector<std::string>(s.begin(), s.end());
+  };
+  for (unsigned i = 0; i < places; ++i) n.places.push_back({"p" + std::to_string(i), rng() % 3 == 0 ? 1u : 0u});
+  n.places[rng() % places].second = 1;
+  for (unsigned j = 0; j < transitions; ++j)
+    n.transitions.push_back({"t" + std::to_string(j), pick(1 + rng() % 2), pick(1 + rng() % 2)});
+  return n;
+}
+
+// Calls check on the first count random nets (from the seed) that are safe, reach at least three
+// markings and unfold completely within max_events, with the attempt that made each; returns
+// how many it found (count, unless 4000 attempts were not enough).
+template <class F>
+unsigned for_random_safe_nets(unsigned seed, unsigned count, unsigned max_events, F check) {
+  std::mt19937 rng(seed);
+  unsigned checked = 0;
+  for (unsigned attempt = 0; attempt < 4000 && checked < count; ++attempt) {
+    named_net n = random_net(rng, 5 + attempt % 3, 4 + attempt % 3);
+    oracle_space sp = oracle_explore(oracle_of(n), 200);
+    if (!sp.complete || !sp.safe || sp.markings.size() < 3) continue;
+    ref_options opt;
+    opt.max_events = max_events;
+    ref_prefix r = ref_unfold(oracle_of(n), opt);
+    if (!r.complete || r.unsafe) continue;
+    ++checked;
+    check(n, attempt);
+  }
+  return checked;
 }
 
 // A net with its complete prefix in the kind of prefix P, built from the reference unfolder's.

@@ -105,6 +105,10 @@ mp_configurations mp_enumerate_configurations(const plain_mp& mp, std::size_t ma
     if (a.no_gap(s)) {
       ++out.count;
       out.markings.insert(a.final_marking(s));
+      std::vector<unsigned> m;
+      for (unsigned e = 0; e < s.size(); ++e)
+        if (s[e]) m.push_back(e);
+      out.members.insert(m);
     }
     for (unsigned e = 0; e < mp.events.size(); ++e) {
       if (!a.extends(s, e)) continue;

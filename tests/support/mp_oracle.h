@@ -49,6 +49,8 @@ plain_mp plain_mp_of(const MP& mp) {
 struct mp_configurations {
   // Per configuration: the place numbers of its final marking, sorted, a place repeated per token.
   std::set<std::vector<unsigned>> markings;
+  // The configurations themselves, each as its event indices, ascending.
+  std::set<std::vector<unsigned>> members;
   std::size_t count = 0;  // configurations found
   bool complete = true;   // false when max_sets stopped the search
 };
