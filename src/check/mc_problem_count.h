@@ -8,6 +8,13 @@
 #include "sat/arithmetic_factory.h"
 #include "sat/hitting_set.h"
 
+// The list of the one group given.
+inline dyn_arr<ev_cond_group*> single_group(ev_cond_group& g) {
+  dyn_arr<ev_cond_group*> one(1);
+  one.append(&g);
+  return one;
+}
+
 template <class P>
 lit_set* mc_problem_templ<P>::generate_count_formula_inputs(dyn_arr<ev_cond_group*>& gs, clause_group cg,
                                                             Gate::PHASE phase) {
@@ -72,8 +79,7 @@ lit_set* mc_problem_templ<P>::generate_count_formula_inputs(dyn_arr<ev_cond_grou
 
 template <class P>
 lit_set* mc_problem_templ<P>::generate_count_formula_inputs(ev_cond_group& g, clause_group cg, Gate::PHASE phase) {
-  dyn_arr<ev_cond_group*> one;
-  one.append(&g);
+  dyn_arr<ev_cond_group*> one = single_group(g);
   return generate_count_formula_inputs(one, cg, phase);
 }
 
@@ -87,7 +93,6 @@ lit_set* mc_problem_templ<P>::generate_count_formula(dyn_arr<ev_cond_group*>& gs
 
 template <class P>
 lit_set* mc_problem_templ<P>::generate_count_formula1(ev_cond_group& g, clause_group cg, Gate::PHASE phase) {
-  dyn_arr<ev_cond_group*> one;
-  one.append(&g);
+  dyn_arr<ev_cond_group*> one = single_group(g);
   return generate_count_formula(one, cg, phase);
 }

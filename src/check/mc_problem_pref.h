@@ -22,8 +22,8 @@ class mc_problem_pref_templ : public mc_problem_templ<P> {
   typedef typename base::C C;
 
   struct ConfCluster {
-    dyn_arr<E*> events;                 // in the order they joined
-    unsigned index = 0;                 // position in the cluster list
+    dyn_arr<E*> events;                      // in the order they joined
+    unsigned index = 0;                      // position in the cluster list
     dyn_arr<ConfCluster*>* chain = nullptr;  // the chain holding the cluster, once there is one
   };
   typedef dyn_arr<ConfCluster*> cluster_chain;  // clusters not owned, in chain order

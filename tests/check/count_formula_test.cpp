@@ -106,10 +106,10 @@ TEST(CountFormula, NothingToCount) {
       for (int i = 0; i < 2; ++i)
         f.b.event(t, {c})->correspondent.set_code(event::CorrespondingConfiguration::EMPTY);
     ll_problem plain(&f.prefix, problem_options());
-    plain.new_ec_group();
-    std::unique_ptr<lit_set> inputs(plain.generate_count_formula_inputs(*plain.groups[0], PERSISTENT, Gate::PHASE_BOTH));
+    ev_cond_group& g = *plain.groups[plain.new_ec_group()];
+    std::unique_ptr<lit_set> inputs(plain.generate_count_formula_inputs(g, PERSISTENT, Gate::PHASE_BOTH));
     EXPECT_TRUE(inputs->empty());
-    std::unique_ptr<lit_set> count(plain.generate_count_formula1(*plain.groups[0], PERSISTENT, Gate::PHASE_BOTH));
+    std::unique_ptr<lit_set> count(plain.generate_count_formula1(g, PERSISTENT, Gate::PHASE_BOTH));
     ASSERT_TRUE(count);
     EXPECT_TRUE(count->empty());
 

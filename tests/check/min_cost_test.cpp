@@ -34,13 +34,13 @@ event_set last_solution(const Problem& p) {
 }
 
 template <class Problem, class P>
-void expect_local_configurations(P& prefix, count_encoding enc, const std::string& what) {
+void expect_local_configurations(P& prefix, count_encoding enc, const std::string& what, int solver = 1) {
   encoding_scope scope(enc);
   prefix_oracle o(plain_of(prefix));
   for (auto* e : prefix.transitions) {
     if (e->is_cutoff()) continue;
     // The list keeps every solution it is given, yet the search leaves only the best one.
-    Problem problem(&prefix, problem_options(3, 1));
+    Problem problem(&prefix, problem_options(3, 1, solver));
     problem.forced = {e};
     ASSERT_TRUE(problem.run_min_cost()) << what;
     ASSERT_EQ(problem.solutions.size(), 1u) << what;
@@ -59,6 +59,9 @@ TEST(MinCost, ForcingOneEventGivesItsLocalConfiguration) {
           expect_local_configurations<forcing_problem<ll_problem>>(f->prefix, enc, what + " clusters of conditions");
           expect_local_configurations<forcing_problem<ll_pref_problem>>(f->prefix, enc, what + " chains");
         }
+  // The other back end finds the same least configurations.
+  auto f = random_prefix_of<ll_prefix>(mutex_net(), 34, 10);
+  expect_local_configurations<forcing_problem<ll_pref_problem>>(f->prefix, BINARY, "zChaff", 0);
 }
 
 // x0* -> t1 -> x1 -> t2 -> ... -> t6 -> x6: a run of six events.
