@@ -6,5 +6,3 @@ std::string literal_index_out_of_range(const std::string& group, unsigned array,
   return "literal array " + std::to_string(array) + " of group " + group + " has no entry " + std::to_string(index) +
          " (its length is " + std::to_string(length) + ")";
 }
-
-std::string min_cost_unavailable() { return "the minimum-cost search is not available for this problem"; }

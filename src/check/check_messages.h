@@ -8,5 +8,3 @@
 std::string safe_run_check(unsigned n);
 // A literal array of a configuration group was asked for an entry it does not have.
 std::string literal_index_out_of_range(const std::string& group, unsigned array, unsigned index, unsigned length);
-// The minimum-cost search was asked for, but this problem cannot run it.
-std::string min_cost_unavailable();

@@ -1,8 +1,8 @@
 // mc_problem_templ: the SAT-based model-checking problem over a prefix or a merged process P. It
 // makes the literals of configuration groups describe configurations of P (causality, conflicts,
-// markings, enabledness), solves for one solution or all of them and keeps each as event
-// sequences. It owns its solver, its groups, the solutions it stores and a copy of the options;
-// P is the caller's. Subclasses add constraints through the virtual operations.
+// markings, enabledness), solves for one solution, all of them or one of least cost, and keeps
+// each as event sequences. It owns its solver, its groups, the solutions it stores and a copy of
+// the options; P is the caller's. Subclasses add constraints through the virtual operations.
 #pragma once
 
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "core/dyn_arr.h"
 #include "core/mc_opt.h"
 #include "net/pro_node.h"
+#include "sat/gate.h"
 #include "sat/sat_solver.h"
 #include "sat/sat_types.h"
 
@@ -95,6 +96,17 @@ class mc_problem_templ : public mc_problem_abstract {
   virtual bool check_solution(const solution_paths<E>* s) const;
   virtual void store_solution();
 
+  // Numbers of events in the groups' configurations, cut-offs not counted, in the encoding of
+  // ArithmeticFactory::current and exact in the phase given; the caller owns each set returned.
+  // The inputs are one literal per cluster of events that cannot occur together, per group.
+  virtual lit_set* generate_count_formula_inputs(dyn_arr<ev_cond_group*>& gs, clause_group cg, Gate::PHASE phase);
+  virtual lit_set* generate_count_formula_inputs(ev_cond_group& g, clause_group cg, Gate::PHASE phase);
+  // The count over every group given; null only where a subclass finds nothing to count.
+  virtual lit_set* generate_count_formula(dyn_arr<ev_cond_group*>& gs, clause_group cg, Gate::PHASE phase);
+  virtual lit_set* generate_count_formula1(ev_cond_group& g, clause_group cg, Gate::PHASE phase);
+  // The count over all groups, persistent and exact: the cost that run_min_cost minimises.
+  virtual lit_set* generate_cost_formula();
+
   // Generates group 0 (created first when there is none) in cg.
   virtual void generate(clause_group cg);
   virtual void backup_ec_groups();
@@ -107,7 +119,11 @@ class mc_problem_templ : public mc_problem_abstract {
   virtual bool run_all();
   // One solve that replaces the last stored solution; cost_bits gets the values of cost_lits.
   virtual bool solve_aux(const lit_set& cost_lits, BitArray& cost_bits);
-  // The minimum-cost search; this class has no cost formula, so it reports that and fails.
+  // The minimum-cost search: a first solution, then the cost lowered bit by bit from the most
+  // significant one; true when a solution of least cost is stored. find_first leaves cost_lits
+  // null when there is no solution; otherwise the caller owns it.
+  virtual void run_min_cost_find_first(lit_set*& cost_lits, BitArray& cost_bits);
+  virtual void run_min_cost_aux(const lit_set& cost_lits, BitArray& cost_bits);
   virtual bool run_min_cost();
 
   // At-most-one constraints over the non-cut-off consumers (producers, for the backward form) of
@@ -151,8 +167,10 @@ class mc_problem_templ : public mc_problem_abstract {
 
 #include "check/mc_problem_causality.h"
 #include "check/mc_problem_conflicts.h"
+#include "check/mc_problem_count.h"
 #include "check/mc_problem_inclusion.h"
 #include "check/mc_problem_marking.h"
+#include "check/mc_problem_min_cost.h"
 #include "check/mc_problem_results.h"
 #include "check/mc_problem_solving.h"
 

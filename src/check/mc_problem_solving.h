@@ -127,9 +127,3 @@ bool mc_problem_templ<P>::solve_aux(const lit_set& cost_lits, BitArray& cost_bit
     if (solver->get_lit_assignment(cost_lits[i]) == 1) cost_bits.set(i);
   return true;
 }
-
-template <class P>
-bool mc_problem_templ<P>::run_min_cost() {
-  Error(min_cost_unavailable());
-  return false;
-}

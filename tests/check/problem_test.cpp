@@ -79,17 +79,6 @@ TEST(Problem, SolveProblemChoosesTheMode) {
   EXPECT_EQ(one.solutions.size(), 1u);
 }
 
-TEST(Problem, TheMinimumCostSearchIsReportedAsUnavailable) {
-  proc_result r = run_in_child([] {
-    choice2_fixture f;
-    ll_problem problem(&f.prefix, problem_options(0, 1));
-    bool found = problem.solve_problem();
-    return found || !problem.solutions.empty() ? 99 : int(error_level(0));
-  });
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "\nError: the minimum-cost search is not available for this problem\n");
-}
-
 // A key that was never set is reported by name and read as 0.
 TEST(Problem, MissingOptionKeysAreReportedByName) {
   struct row {
