@@ -61,15 +61,8 @@ void write_cluster(FILE* f, const vertex_view& view, const node_components::COMP
 
 template <class E, class N>
 void MergedProcess<E, N>::write_dot(const std::string& file, const dot_options& options) const {
-  FILE* f = fopen(file.c_str(), "wb");
-  if (!f) {
-    Error(cannot_open_file_outp(file));
-    return;
-  }
-  fputs(
-      "\ndigraph G {\n\tcenter=1;\n\tsize=\"7.5,11\";\n\tfontsize=12;\n\tfontname=Helvetica;\n\torientation=portrait;"
-      "\n\tratio=fill;\n\t/* ranksep = 0.3; */\n\t/* concentrate=true; */",
-      f);
+  FILE* f = open_dot_file(file);
+  if (!f) return;
 
   net_graph g(this);
   g.init_graph(nullptr, nullptr);

@@ -68,17 +68,23 @@ std::string dot_quoted_body(const std::string& text) {
   return out + piece;
 }
 
-void write_net_dot(const pro_net& net, const dyn_arr<unsigned>& place_ranks, const dyn_arr<unsigned>& transition_ranks,
-                   const std::string& file, const dot_options& options) {
+FILE* open_dot_file(const std::string& file) {
   FILE* f = fopen(file.c_str(), "wb");
   if (!f) {
     Error(cannot_open_file_outp(file));
-    return;
+    return nullptr;
   }
   fputs(
       "\ndigraph G {\n\tcenter=1;\n\tsize=\"7.5,11\";\n\tfontsize=12;\n\tfontname=Helvetica;\n\torientation=portrait;"
       "\n\tratio=fill;\n\t/* ranksep = 0.3; */\n\t/* concentrate=true; */",
       f);
+  return f;
+}
+
+void write_net_dot(const pro_net& net, const dyn_arr<unsigned>& place_ranks, const dyn_arr<unsigned>& transition_ranks,
+                   const std::string& file, const dot_options& options) {
+  FILE* f = open_dot_file(file);
+  if (!f) return;
 
   net_graph g(&net);
   g.init_graph(nullptr, nullptr);

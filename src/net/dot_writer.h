@@ -4,6 +4,7 @@
 // merged-process drawing shares. Nothing here keeps anything beyond a call.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "core/dyn_arr.h"
@@ -17,6 +18,10 @@ class pro_net;
 // refuses a single quoted string of about 16 KB or more. A text that needs none of this comes
 // back unchanged.
 std::string dot_quoted_body(const std::string& text);
+
+// Opens file for a drawing and writes the graph's opening with its page settings; null (reported
+// with Error) when the file cannot be opened. The caller closes the graph and the file.
+FILE* open_dot_file(const std::string& file);
 
 // Writes net to file; the ranks are the net's node ranks, indexed by node number minus 1. A file
 // that cannot be opened or written is reported with Error (error level 2).

@@ -1,12 +1,14 @@
 // Final states of high-level nets: the token value on every place. Final_State_HL computes the
 // state of a configuration from the colours of its cut and the arc expressions of its possible
-// extensions, and owns the tokens it computes itself; Final_State_HL_strictly_safe holds at most
-// one token per place (not owned: a condition's colour or a computed token) with the event that
-// put it there, and ends the process when a place gets a second one. An object belongs to one
-// thread; a computed state is valid while the configuration and the prefix stay as they were.
+// extensions (bound in the order of the transition's preset), and owns the tokens it computes
+// itself; Final_State_HL_strictly_safe holds at most one token per place (not owned: a
+// condition's colour or a computed token) with the event that put it there, and ends the process
+// when a place gets a second one. An object belongs to one thread; a computed state is valid
+// while the configuration and the prefix stay as they were.
 #pragma once
 
 #include "unfold/final_state.h"
+#include "unfold/hl_binding.h"
 
 template <class P>
 class Final_State_HL : public Final_State<P> {
@@ -33,11 +35,9 @@ class Final_State_HL : public Final_State<P> {
     binding colours;
     for (E* e : conf) {
       const TR* t = e->label;
-      if (!t || !e->postset.empty() || t->postset.empty()) continue;
-      colours.clear();
-      for (C* c : e->preset) colours.append(c->get_color());
+      if (!t || !e->postset.empty() || t->postset.empty() || !hl_event_binding(e, colours)) continue;
       for (unsigned k = 0; k < t->postset.size(); ++k) {
-        PNToken* v = k < t->tp_exprs.size() ? t->tp_exprs[k]->value(colours.data()) : PNToken::dot.copy();
+        PNToken* v = k < t->tp_exprs.size() ? hl_arc_value(t, k, colours) : PNToken::dot.copy();
         if (!v) continue;  // no value: nothing is put on the place
         created.append(v);
         add_token(t->postset[k]->number - 1, v, e);

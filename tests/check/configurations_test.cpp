@@ -14,7 +14,7 @@ namespace {
 const unsigned CAP = 100000;
 
 // Nets with choices, concurrency and synchronisation.
-std::vector<net_spec> nets() {
+std::vector<net_outline> nets() {
   return {choice_net(),
           mutex_net(),
           {{{"p", 1}, {"q", 1}, {"r", 0}, {"s", 0}, {"u", 0}},
@@ -25,11 +25,11 @@ std::vector<net_spec> nets() {
 
 // Random prefixes of each net: some with cut-offs (and cut-offs without postsets).
 template <class P>
-void for_random_prefixes(const std::function<void(spec_fixture<P>&)>& check) {
+void for_random_prefixes(const std::function<void(outline_fixture<P>&)>& check) {
   std::mt19937 rng(20240601);
-  for (const net_spec& spec : nets())
+  for (const net_outline& outline : nets())
     for (unsigned round = 0; round < 3; ++round) {
-      spec_fixture<P> f(spec);
+      outline_fixture<P> f(outline);
       grow_random_prefix(f.b, rng, {9, round ? 25u : 0u, 40});
       f.b.finish();
       check(f);
@@ -38,7 +38,7 @@ void for_random_prefixes(const std::function<void(spec_fixture<P>&)>& check) {
 
 template <class P>
 void expect_all_configurations(int solver_kind) {
-  for_random_prefixes<P>([&](spec_fixture<P>& f) {
+  for_random_prefixes<P>([&](outline_fixture<P>& f) {
     prefix_oracle o(plain_of(f.prefix));
     mc_problem_templ<P> problem(&f.prefix, problem_options(CAP, 0, solver_kind));
     ASSERT_TRUE(problem.run_all());
@@ -111,7 +111,7 @@ std::vector<constraint_case> constraints_for(ll_prefix& prefix, std::mt19937& rn
 
 TEST(Configurations, MarkingAndEnablednessConstraintsKeepExactlyTheMatchingConfigurations) {
   std::mt19937 pick(7);
-  for_random_prefixes<ll_prefix>([&](spec_fixture<ll_prefix>& f) {
+  for_random_prefixes<ll_prefix>([&](outline_fixture<ll_prefix>& f) {
     if (f.prefix.transitions.empty()) return;
     prefix_oracle o(plain_of(f.prefix));
     for (constraint_case& c : constraints_for(f.prefix, pick)) {

@@ -64,7 +64,7 @@ void expect_exact_counts(P& prefix, count_encoding enc, unsigned groups, const s
 }
 
 template <class P>
-void sweep(const net_spec& net, std::initializer_list<unsigned> seeds, unsigned events) {
+void sweep(const net_outline& net, std::initializer_list<unsigned> seeds, unsigned events) {
   for (count_encoding enc : {BINARY, UNARY})
     for (unsigned seed : seeds)
       for (bool keep_virtual : {false, true}) {
@@ -179,7 +179,7 @@ struct clusters_of {
 };
 
 TEST(CountClusters, InvariantsOnRandomPrefixes) {
-  for (const net_spec& net : {choice_net(), mutex_net()})
+  for (const net_outline& net : {choice_net(), mutex_net()})
     for (unsigned seed : {21u, 22u, 23u, 24u})
       for (bool keep_virtual : {false, true}) {
         auto f = random_prefix_of<ll_prefix>(net, seed, 14, keep_virtual);

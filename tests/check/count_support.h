@@ -55,9 +55,9 @@ typedef mc_problem_pref_templ<ll_prefix> ll_pref_problem;
 // A random prefix of a small net, some of its events cut-offs; with the virtual initial event
 // kept when asked (as the prefix looks while it is unfolded).
 template <class P>
-std::unique_ptr<spec_fixture<P>> random_prefix_of(const net_spec& net, unsigned seed, unsigned events,
+std::unique_ptr<outline_fixture<P>> random_prefix_of(const net_outline& net, unsigned seed, unsigned events,
                                                   bool keep_virtual = false) {
-  auto f = std::make_unique<spec_fixture<P>>(net);
+  auto f = std::make_unique<outline_fixture<P>>(net);
   std::mt19937 rng(seed);
   grow_random_prefix(f->b, rng, random_prefix_options{events, 20, 50});
   if (!keep_virtual) f->b.finish();

@@ -50,7 +50,7 @@ void expect_local_configurations(P& prefix, count_encoding enc, const std::strin
 
 TEST(MinCost, ForcingOneEventGivesItsLocalConfiguration) {
   for (count_encoding enc : {BINARY, UNARY})
-    for (const net_spec& net : {choice_net(), mutex_net()})
+    for (const net_outline& net : {choice_net(), mutex_net()})
       for (unsigned seed : {31u, 32u, 33u})
         for (bool keep_virtual : {false, true}) {
           auto f = random_prefix_of<ll_prefix>(net, seed, 10, keep_virtual);

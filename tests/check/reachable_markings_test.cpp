@@ -45,7 +45,7 @@ struct marking_problem : ll_problem {
   }
 };
 
-std::vector<net_spec> nets() {
+std::vector<net_outline> nets() {
   return {
       // the two-transition cycle
       {{{"p1", 1}, {"p2", 0}}, {{"t1", {"p1"}, {"p2"}}, {"t2", {"p2"}, {"p1"}}}},
@@ -88,20 +88,20 @@ std::vector<net_spec> nets() {
 }
 
 TEST(ReachableMarkings, SolutionsProjectedOnPlacesAreTheExplorersMarkings) {
-  for (const net_spec& spec : nets()) {
-    std::unique_ptr<LLNet> net = net_of<LLNet>(spec);
+  for (const net_outline& outline : nets()) {
+    std::unique_ptr<LLNet> net = net_of<LLNet>(outline);
     oracle_net plain = ref_net_of(*net);
     ref_prefix r = ref_unfold(plain);
-    ASSERT_TRUE(r.complete && !r.unsafe) << spec.transitions[0].name;
+    ASSERT_TRUE(r.complete && !r.unsafe) << outline.transitions[0].name;
     ll_prefix prefix(net.get());
     prefix_builder<ll_prefix> b(prefix, false);
     build_ref_prefix(b, r);
     for (int kind : {1, 0}) {
       marking_problem problem(&prefix, problem_options(100000, 0, kind));
       ASSERT_TRUE(problem.run_all());
-      EXPECT_EQ(problem.markings, oracle_reachable(oracle_explore(plain))) << spec.transitions[0].name;
-      EXPECT_EQ(problem.markings.size(), problem.solutions.size()) << spec.transitions[0].name;
-      EXPECT_TRUE(problem.consistent) << spec.transitions[0].name;
+      EXPECT_EQ(problem.markings, oracle_reachable(oracle_explore(plain))) << outline.transitions[0].name;
+      EXPECT_EQ(problem.markings.size(), problem.solutions.size()) << outline.transitions[0].name;
+      EXPECT_TRUE(problem.consistent) << outline.transitions[0].name;
       for (solution* s : problem.solutions) EXPECT_TRUE(problem.check_solution(static_cast<solution_paths<event>*>(s)));
     }
   }

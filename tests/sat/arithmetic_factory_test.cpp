@@ -20,9 +20,9 @@ const number_encoding encodings[] = {BINARY, UNARY};
 
 std::string phase_name(Gate::PHASE p) { return p == BOTH ? "both" : p == POS ? "positive" : "negative"; }
 
-// Number specs of the rig: free entries up to the width, then a few with constant entries (sorted
+// Number patterns of the rig: free entries up to the width, then a few with constant entries (sorted
 // codes for the unary encoding, whose free entries are the only ones that vary).
-std::vector<std::string> specs(number_encoding e, unsigned max_width, bool with_constants = true) {
+std::vector<std::string> patterns(number_encoding e, unsigned max_width, bool with_constants = true) {
   std::vector<std::string> s;
   for (unsigned w = 0; w <= max_width; ++w) s.push_back(std::string(w, 'x'));
   if (with_constants) {
@@ -154,10 +154,10 @@ TEST(ArithmeticFactory, ConstantsAndValuesOfAssignments) {
 TEST(ArithmeticFactory, ComparisonsWithConstants) {
   for (number_encoding e : encodings) {
     const ArithmeticFactory& f = factory_of(e);
-    for (const std::string& spec : specs(e, 4)) {
-      std::vector<uint64_t> ks = constants(e, unsigned(spec.size()));
+    for (const std::string& pattern : patterns(e, 4)) {
+      std::vector<uint64_t> ks = constants(e, unsigned(pattern.size()));
       for (uint64_t k : ks) {
-        const std::string where = std::string(encoding_name(e)) + " " + spec + " k " + std::to_string(k);
+        const std::string where = std::string(encoding_name(e)) + " " + pattern + " k " + std::to_string(k);
         typedef void (ArithmeticFactory::*constraint)(SAT_solver&, const lit_set&, uint64_t, clause_group) const;
         struct row {
           const char* name;
@@ -170,14 +170,14 @@ TEST(ArithmeticFactory, ComparisonsWithConstants) {
                             {"LEn", &ArithmeticFactory::add_LEn, [k](uint64_t x) { return x <= k; }}};
         for (const row& r : rows) {
           number_rig rig;
-          lit_set x = rig.input(spec);
+          lit_set x = rig.input(pattern);
           (f.*r.op)(rig.solver, x, k, rig.group);
           expect_constraint(
               rig, e, {&x}, [&](const values& v) { return r.pred(v[0]); }, where + " " + r.name);
         }
         for (Gate::PHASE p : phases) {
           number_rig rig;
-          lit_set x = rig.input(spec);
+          lit_set x = rig.input(pattern);
           literal eq = f.add_gate_EQn(rig.solver, x, k, rig.group, p);
           literal le = f.add_gate_LEn(rig.solver, x, k, rig.group, p);
           expect_gate(
@@ -193,7 +193,7 @@ TEST(ArithmeticFactory, ComparisonsWithConstants) {
 TEST(ArithmeticFactory, ComparisonsOfTwoNumbers) {
   for (number_encoding e : encodings) {
     const ArithmeticFactory& f = factory_of(e);
-    std::vector<std::string> s = specs(e, 4, false), small = specs(e, 2);
+    std::vector<std::string> s = patterns(e, 4, false), small = patterns(e, 2);
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const std::string& a : s)
       for (const std::string& b : s) pairs.push_back({a, b});
@@ -246,7 +246,7 @@ TEST(ArithmeticFactory, ComparisonsOfTwoNumbers) {
 TEST(ArithmeticFactory, SumsOfTwoNumbers) {
   for (number_encoding e : encodings) {
     const ArithmeticFactory& f = factory_of(e);
-    std::vector<std::string> s = specs(e, 4);
+    std::vector<std::string> s = patterns(e, 4);
     for (const std::string& sx : s)
       for (const std::string& sy : s) {
         if (sx.size() + sy.size() > 8) continue;
@@ -276,9 +276,9 @@ TEST(ArithmeticFactory, SumsOfManyNumbers) {
         numbers.reserve(list.size());
         dyn_arr<lit_set*> ptrs;
         std::vector<const lit_set*> ins;
-        for (const std::string& spec : list) {
-          numbers.push_back(rig.input(spec));
-          where += " " + spec;
+        for (const std::string& pattern : list) {
+          numbers.push_back(rig.input(pattern));
+          where += " " + pattern;
         }
         for (lit_set& x : numbers) {
           ptrs.append(&x);
@@ -302,14 +302,14 @@ TEST(ArithmeticFactory, SumsOfManyNumbers) {
 TEST(ArithmeticFactory, ConstantMultiplesAndLinearForms) {
   for (number_encoding e : encodings) {
     const ArithmeticFactory& f = factory_of(e);
-    for (const std::string& spec : specs(e, 4))
+    for (const std::string& pattern : patterns(e, 4))
       for (uint64_t k : {0, 1, 2, 3, 5, 6}) {
         number_rig rig;
-        lit_set x = rig.input(spec), out;
+        lit_set x = rig.input(pattern), out;
         f.add_ConstMult(rig.solver, k, x, rig.group, out);
         expect_number(
             rig, e, out, {&x}, [k](const values& v) { return k * v[0]; }, BOTH,
-            std::string(encoding_name(e)) + " " + std::to_string(k) + " * " + spec);
+            std::string(encoding_name(e)) + " " + std::to_string(k) + " * " + pattern);
       }
     struct form {
       std::vector<uint64_t> coefficients;

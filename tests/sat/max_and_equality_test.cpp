@@ -22,7 +22,7 @@ TEST(Maximum, OfManyNumbersInBothFactories) {
       number_rig rig;
       std::vector<lit_set> numbers;
       numbers.reserve(list.size());
-      for (const std::string& spec : list) numbers.push_back(rig.input(spec));
+      for (const std::string& pattern : list) numbers.push_back(rig.input(pattern));
       std::vector<lit_set*> ptrs;
       for (lit_set& x : numbers) ptrs.push_back(&x);
       std::unique_ptr<lit_set> m(factory_of(e).add_max_aux(rig.solver, unsigned(ptrs.size()), ptrs.data(), rig.group));

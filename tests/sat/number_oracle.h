@@ -47,10 +47,10 @@ struct number_rig {
 
   explicit number_rig(unsigned kind = 1) : solver(kind, false, false), rec(record(solver)), group(solver.groups[1]) {}
 
-  // A number from a spec, first entry first: 'x' a fresh input literal, '1' TRUE, '0' FALSE.
-  lit_set input(const std::string& spec) {
-    lit_set x(unsigned(spec.size()));
-    for (char c : spec) {
+  // A number from a pattern, first entry first: 'x' a fresh input literal, '1' TRUE, '0' FALSE.
+  lit_set input(const std::string& pattern) {
+    lit_set x(unsigned(pattern.size()));
+    for (char c : pattern) {
       if (c == '1') {
         x.append(literal::LITERAL_TRUE);
       } else if (c == '0') {

@@ -47,11 +47,11 @@ TEST(UnaryArithmetic, ComparisonClausesWithConstants) {
     lit_set x = rig.input(3);
     (unary.*r.op)(rig.solver, x, r.k, rig.group);
     std::multiset<std::vector<literal>> want;
-    std::string spec = r.clauses;
-    for (size_t at = 0; at < spec.size(); at += 4) {
+    std::string pattern = r.clauses;
+    for (size_t at = 0; at < pattern.size(); at += 4) {
       std::vector<literal> c;
-      for (unsigned i = 0; i < 3 && spec[at] != 'E'; ++i)
-        if (spec[at + i] != '.') c.push_back(spec[at + i] == '+' ? x[i] : ~x[i]);
+      for (unsigned i = 0; i < 3 && pattern[at] != 'E'; ++i)
+        if (pattern[at + i] != '.') c.push_back(pattern[at + i] == '+' ? x[i] : ~x[i]);
       std::sort(c.begin(), c.end());
       want.insert(c);
     }

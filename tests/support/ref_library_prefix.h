@@ -12,6 +12,7 @@
 #include "net/ll_net.h"
 #include "netio/stg/stg_net.h"
 #include "support/prefix_builder.h"
+#include "support/ref_prefix_build.h"
 #include "support/ref_unfolder.h"
 
 // STG transitions are outputs of signals of their own, named "O.<name>+".
@@ -42,41 +43,9 @@ std::unique_ptr<N> library_net_of(const oracle_net& o) {
   return net;
 }
 
-// Where the cut-offs go: as the library's unfolder leaves them (after every other event, with no
-// postset conditions), or where the reference unfolder found them, with their postset
-// conditions made like any other event's.
-enum class cutoff_layout { unfolder, in_place };
-
 // Fills the empty prefix, whose original net is the reference prefix's net in its numbering.
 template <class P>
 void build_ref_prefix(const ref_prefix& r, P& prefix, cutoff_layout layout) {
-  typedef typename P::EVENT E;
-  typedef typename P::CONDITION C;
   prefix_builder<P> b(prefix, false);
-  std::vector<C*> conds(r.conditions.size(), nullptr);
-  for (std::size_t i = 0; i < r.conditions.size(); ++i)
-    if (r.conditions[i].producer == oracle_none) conds[i] = b.initial(prefix.original_net->places[r.conditions[i].place]);
-  std::vector<std::size_t> order;
-  for (int pass = 0; pass < 2; ++pass)
-    for (std::size_t i = 0; i < r.events.size(); ++i)
-      if (layout == cutoff_layout::in_place ? pass == 0 : r.events[i].cutoff == (pass == 1)) order.push_back(i);
-  std::vector<E*> events(r.events.size(), nullptr);
-  for (std::size_t i : order) {
-    const ref_event& x = r.events[i];
-    std::vector<C*> pre;
-    for (std::size_t c : x.preset) pre.push_back(conds[c]);
-    E* e = b.event(prefix.original_net->transitions[x.transition], pre, !(x.cutoff && layout == cutoff_layout::unfolder));
-    events[i] = e;
-    for (std::size_t c : x.postset)
-      for (C* made : e->postset)
-        if (made->label->number == r.conditions[c].place + 1) conds[c] = made;
-  }
-  for (std::size_t i = 0; i < r.events.size(); ++i) {
-    if (!r.events[i].cutoff) continue;
-    std::size_t k = r.events[i].correspondent;
-    if (k == ref_empty)
-      events[i]->correspondent.set_code(E::CorrespondingConfiguration::EMPTY);
-    else
-      events[i]->correspondent.set_event(events[k]);
-  }
+  build_ref_prefix(b, r, layout);
 }

@@ -19,7 +19,7 @@
 namespace {
 
 // Philosophers who take the left fork first, and a choice between a step and its two halves.
-net_spec philosophers_net() {
+net_outline philosophers_net() {
   return {
       {{"think0", 1}, {"think1", 1}, {"fork0", 1}, {"fork1", 1}, {"left0", 0}, {"left1", 0}, {"eat0", 0}, {"eat1", 0}},
       {{"takeleft0", {"think0", "fork0"}, {"left0"}},
@@ -29,7 +29,7 @@ net_spec philosophers_net() {
        {"takeright1", {"left1", "fork0"}, {"eat1"}},
        {"put1", {"eat1"}, {"think1", "fork0", "fork1"}}}};
 }
-net_spec halves_net() {
+net_outline halves_net() {
   return {{{"a", 1}, {"b", 1}, {"x", 0}, {"y", 0}, {"z", 0}},
           {{"whole", {"a", "b"}, {"z"}},
            {"half1", {"a"}, {"x"}},
@@ -40,7 +40,7 @@ net_spec halves_net() {
 
 // A net in which some local configurations with equal Parikh vectors differ in their Foata
 // levels: t3 after t2 or on the initial p0, and what follows t1.
-net_spec foata_net() {
+net_outline foata_net() {
   return {{{"p0", 1}, {"p1", 0}, {"p2", 1}, {"p3", 1}, {"p4", 0}},
           {{"t0", {"p1", "p3", "p4"}, {"p1", "p3", "p4"}},
            {"t1", {"p3", "p4"}, {"p0", "p1"}},
@@ -71,8 +71,8 @@ unsigned counted(const TLocal_conf<P>& lc, unsigned stage) {
 // Every pair of local configurations of the prefix the reference builds for the net, under
 // every code; decided[stage] counts the comparisons each stage decided.
 template <class P>
-void check_orders(const net_spec& spec, unsigned ref_order, unsigned decided[6]) {
-  spec_fixture<P> f(spec);
+void check_orders(const net_outline& outline, unsigned ref_order, unsigned decided[6]) {
+  outline_fixture<P> f(outline);
   ref_options opt;
   opt.order = ref_order;
   opt.max_events = 40;

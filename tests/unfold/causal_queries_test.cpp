@@ -133,9 +133,9 @@ void check_lc_iterator(const P& prefix, const std::string& where) {
 }
 
 template <class P>
-void check_random_prefixes(const net_spec& spec, unsigned seeds) {
+void check_random_prefixes(const net_outline& outline, unsigned seeds) {
   for (unsigned seed = 1; seed <= seeds; ++seed) {
-    spec_fixture<P> f(spec);
+    outline_fixture<P> f(outline);
     std::mt19937 rng(seed);
     grow_random_prefix(f.b, rng, {22, 15, 30});
     check_against_oracle(f.prefix, rng, "building, seed " + std::to_string(seed));

@@ -70,12 +70,12 @@ struct case_net {
 
 std::vector<case_net> case_nets() {
   std::vector<case_net> out;
-  std::vector<named_spec> nets = safe_small_nets();
+  std::vector<named_outline> nets = safe_small_nets();
   nets.push_back(source_net());
-  for (const named_spec& n : nets) {
+  for (const named_outline& n : nets) {
     case_net c;
     c.name = n.name;
-    c.ll = net_of<LLNet>(n.spec);
+    c.ll = net_of<LLNet>(n.outline);
     c.oracle = ref_net_of(*c.ll);
     c.explorable = n.name != source_net().name;
     out.push_back(std::move(c));
@@ -127,9 +127,9 @@ TEST(CompletePrefix, EveryOrderRepresentsTheReachableMarkings) {
 }
 
 TEST(CompletePrefix, WithoutCutoffsThePrefixKeepsTheOtherEvents) {
-  for (const named_spec& n : {safe_small_nets()[4], safe_small_nets()[7]}) {
+  for (const named_outline& n : {safe_small_nets()[4], safe_small_nets()[7]}) {
     SCOPED_TRACE(n.name);
-    auto net = net_of<LLNet>(n.spec);
+    auto net = net_of<LLNet>(n.outline);
     seq_options o;
     o.no_cutoffs = true;
     ref_prefix got = unfold_with<ll_computer>(*net, o, nullptr);
@@ -141,10 +141,10 @@ TEST(CompletePrefix, WithoutCutoffsThePrefixKeepsTheOtherEvents) {
 }
 
 TEST(CompletePrefix, UnsafeNetsEndTheProcessNamingThePlace) {
-  for (const named_spec& n : unsafe_small_nets())
+  for (const named_outline& n : unsafe_small_nets())
     for (unsigned order = 0; order <= 4; ++order) {
       SCOPED_TRACE(n.name + ", order " + std::to_string(order));
-      auto net = net_of<LLNet>(n.spec);
+      auto net = net_of<LLNet>(n.outline);
       ref_options r;
       r.order = order;
       const ref_prefix want = ref_unfold(ref_net_of(*net), r);

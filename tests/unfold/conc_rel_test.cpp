@@ -16,8 +16,8 @@
 namespace {
 
 // The choice net with a transition that needs nothing and one that gives nothing back.
-net_spec open_net() {
-  net_spec s = choice_net();
+net_outline open_net() {
+  net_outline s = choice_net();
   s.places.push_back({"z", 0});
   s.transitions.push_back({"source", {}, {"z"}});
   s.transitions.push_back({"sink", {"z", "e"}, {}});
@@ -38,7 +38,7 @@ void expect_oracle_relation(const P& prefix, const Concurrency_Relation<P>& rel)
 
 TEST(ConcurrencyRelation, VirtualRowAndRowsEventByEvent) {
   // Three initially marked places: the virtual event's row has three bits, all set.
-  spec_fixture<ll_prefix> f({{{"a", 1}, {"b", 0}, {"c", 1}, {"d", 1}}, {}});
+  outline_fixture<ll_prefix> f({{{"a", 1}, {"b", 0}, {"c", 1}, {"d", 1}}, {}});
   ASSERT_EQ(f.prefix.places.size(), 3u);
   Concurrency_Relation<ll_prefix> rel(f.prefix, 100);
   EXPECT_EQ(rel.capacity, 100u);
@@ -54,10 +54,10 @@ TEST(ConcurrencyRelation, VirtualRowAndRowsEventByEvent) {
     EXPECT_TRUE(rel.row(0)->test(i));
   }
 
-  for (const net_spec& spec : {choice_net(), mutex_net(), open_net()})
+  for (const net_outline& outline : {choice_net(), mutex_net(), open_net()})
     for (unsigned seed = 1; seed <= 4; ++seed) {
       SCOPED_TRACE("seed " + std::to_string(seed));
-      spec_fixture<ll_prefix> g(spec);
+      outline_fixture<ll_prefix> g(outline);
       Concurrency_Relation<ll_prefix> r(g.prefix, 40);
       r.update_conc_rel_virtual();
       std::mt19937 rng(seed);
@@ -78,7 +78,7 @@ TEST(ConcurrencyRelation, VirtualRowAndRowsEventByEvent) {
 TEST(ConcurrencyRelationThreads, EightWorkersMakeTheRowsOfASlice) {
   for (unsigned seed = 1; seed <= 2; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    spec_fixture<ll_prefix> f(open_net());
+    outline_fixture<ll_prefix> f(open_net());
     Concurrency_Relation<ll_prefix> single(f.prefix, 64), parallel(f.prefix, 64);
     single.update_conc_rel_virtual();
     parallel.update_conc_rel_virtual();

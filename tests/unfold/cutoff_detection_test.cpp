@@ -34,13 +34,13 @@ const void* corr(const E* e) {
 TEST(CutoffDetection, EqualFinalStatesUnderEachOrder) {
   // a and b both lead from p to q: one event each, of one size and with one final state, told
   // apart only by their labels.
-  net_spec choice{{{"p", 1}, {"q", 0}}, {{"a", {"p"}, {"q"}}, {"b", {"p"}, {"q"}}}};
+  net_outline choice{{{"p", 1}, {"q", 0}}, {{"a", {"p"}, {"q"}}, {"b", {"p"}, {"q"}}}};
   // Two routes to q, of one and of two events.
-  net_spec routes{{{"p", 1}, {"q", 0}, {"r", 0}}, {{"a", {"p"}, {"q"}}, {"b", {"p"}, {"r"}}, {"c", {"r"}, {"q"}}}};
+  net_outline routes{{{"p", 1}, {"q", 0}, {"r", 0}}, {{"a", {"p"}, {"q"}}, {"b", {"p"}, {"r"}}, {"c", {"r"}, {"q"}}}};
   for (unsigned order = 0; order <= 4; ++order) {
     SCOPED_TRACE("order " + std::to_string(order));
     {
-      spec_fixture<ll_prefix> f(choice);
+      outline_fixture<ll_prefix> f(choice);
       seq_unfolder<ll_computer> d(f.prefix, with_order(order));
       d.adopt_prefix();
       ll_computer& pc = *d.computers[0];
@@ -71,7 +71,7 @@ TEST(CutoffDetection, EqualFinalStatesUnderEachOrder) {
       }
     }
     {
-      spec_fixture<ll_prefix> f(routes);
+      outline_fixture<ll_prefix> f(routes);
       seq_unfolder<ll_computer> d(f.prefix, with_order(order));
       event* eb = f.b.event(f.net->transitions[1], {f.prefix.places[0]});
       d.adopt_prefix();
@@ -96,7 +96,7 @@ TEST(CutoffDetection, EqualFinalStatesUnderEachOrder) {
 }
 
 TEST(CutoffDetection, RepeatingTheInitialStateCorrespondsToTheVirtualEvent) {
-  spec_fixture<ll_prefix> f({{{"p", 1}}, {{"t", {"p"}, {"p"}}}});
+  outline_fixture<ll_prefix> f({{{"p", 1}}, {{"t", {"p"}, {"p"}}}});
   seq_unfolder<ll_computer> d(f.prefix, with_order(3));
   event* e1 = f.b.event(f.net->transitions[0], {f.prefix.places[0]});
   d.adopt_prefix();
@@ -124,7 +124,7 @@ class immediate_computer : public ll_computer {
 }  // namespace
 
 TEST(CutoffDetection, AnImmediateCutoffIsQueuedButNeverStored) {
-  spec_fixture<ll_prefix> f({{{"p", 1}, {"q", 0}}, {{"a", {"p"}, {"q"}}}});
+  outline_fixture<ll_prefix> f({{{"p", 1}, {"q", 0}}, {{"a", {"p"}, {"q"}}}});
   seq_unfolder<immediate_computer> d(f.prefix, with_order(3));
   d.adopt_prefix();
   event* x = extension<event>(f.net->transitions[0], {f.prefix.places[0]});
@@ -137,7 +137,7 @@ TEST(CutoffDetection, AnImmediateCutoffIsQueuedButNeverStored) {
 TEST(CutoffDetection, ANewEventCanGoInFrontOfTheWholeBucket) {
   // Events of other final states placed by hand in the slot of the new event's state, all
   // larger than it: the search ends below the first position.
-  spec_fixture<ll_prefix> f({{{"p", 1}, {"q", 0}, {"r", 0}, {"s", 0}, {"u", 0}},
+  outline_fixture<ll_prefix> f({{{"p", 1}, {"q", 0}, {"r", 0}, {"s", 0}, {"u", 0}},
                              {{"a", {"p"}, {"q"}}, {"b", {"p"}, {"r"}}, {"c", {"p"}, {"s"}}, {"e", {"p"}, {"u"}}}});
   TLocal_conf<ll_prefix> lc(&f.prefix, 3);
   Final_State_LL_safe<ll_prefix> sa(&f.prefix), sb(&f.prefix);
@@ -171,7 +171,7 @@ TEST(CutoffDetection, AnEventThatReplacedAStoredOneAndIsThenCutOffLeavesTheBucke
   // Under McMillan's order the new event u (two events) lies between the stored e3 (three) and
   // e1 (one), all with the initial final state; e3 comes first in the bucket. u replaces e3 and
   // is then cut off by e1: it must not stay in the table.
-  spec_fixture<ll_prefix> f({{{"p", 1}}, {{"t", {"p"}, {"p"}}, {"u", {"p"}, {"p"}}}});
+  outline_fixture<ll_prefix> f({{{"p", 1}}, {{"t", {"p"}, {"p"}}, {"u", {"p"}, {"p"}}}});
   seq_unfolder<ll_computer> d(f.prefix, with_order(1));
   transition *t = f.net->transitions[0], *u = f.net->transitions[1];
   event* e1 = f.b.event(t, {f.prefix.places[0]});
@@ -192,7 +192,7 @@ TEST(CutoffDetection, AnEventThatReplacedAStoredOneAndIsThenCutOffLeavesTheBucke
 TEST(CutoffDetection, AnEventThatReplacesSeveralStoredOnesStandsOnce) {
   // Under McMillan's order the new u (one event) is smaller than the stored e3 and e2 (three and
   // two), all with the initial final state: it replaces both and keeps one slot.
-  spec_fixture<ll_prefix> f({{{"p", 1}}, {{"t", {"p"}, {"p"}}, {"u", {"p"}, {"p"}}}});
+  outline_fixture<ll_prefix> f({{{"p", 1}}, {{"t", {"p"}, {"p"}}, {"u", {"p"}, {"p"}}}});
   seq_unfolder<ll_computer> d(f.prefix, with_order(1));
   transition *t = f.net->transitions[0], *u = f.net->transitions[1];
   event* e1 = f.b.event(t, {f.prefix.places[0]});

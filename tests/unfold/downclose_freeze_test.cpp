@@ -19,8 +19,8 @@ namespace {
 
 // Three workers sharing one resource, each with a way round that leaves it alone:
 //   w_i r* -> take_i -> h_i     h_i -> give_i -> w_i r     w_i -> idle_i -> s_i     s_i -> back_i -> w_i
-net_spec resource_net() {
-  net_spec n;
+net_outline resource_net() {
+  net_outline n;
   n.places.push_back({"r", 1});
   for (std::string i : {"1", "2", "3"}) {
     n.places.push_back({"w" + i, 1});
@@ -187,10 +187,10 @@ class search_check {
 // Searches from up to three events with a postset that nothing consumes (as the unfolder's new
 // events are), while the prefix is being built and after the virtual initial event is gone.
 template <class P>
-void check_random_searches(const net_spec& spec, unsigned seeds) {
+void check_random_searches(const net_outline& outline, unsigned seeds) {
   for (unsigned seed = 1; seed <= seeds; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    spec_fixture<P> fx(spec);
+    outline_fixture<P> fx(outline);
     std::mt19937 rng(seed);
     grow_random_prefix(fx.b, rng, {18, 10, 30});
     for (bool built : {false, true}) {

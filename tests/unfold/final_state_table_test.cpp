@@ -68,7 +68,7 @@ void enter(hashtbl<event>& table, event* e, TLocal_conf<ll_prefix>& lc, Final_St
 
 TEST(FinalStateTableThreads, EightThreadsInsertingAtOnceLoseAndDuplicateNothing) {
   // A long run of the mutual exclusion net: few markings, so the threads meet in few buckets.
-  spec_fixture<ll_prefix> f(mutex_net());
+  outline_fixture<ll_prefix> f(mutex_net());
   std::mt19937 rng(3);
   grow_random_run(f.b, rng, 400);
   const unsigned n = f.prefix.transitions.size();

@@ -61,11 +61,11 @@ expected_state brute_state(const P& prefix, const prefix_oracle& o, unsigned e, 
 // states as the byte order of their markings (then signal values); the marking map, the
 // conditions held and the transitions enabled.
 template <class P, class FS>
-void check_random_states(const net_spec& spec, unsigned dummies, unsigned seeds) {
+void check_random_states(const net_outline& outline, unsigned dummies, unsigned seeds) {
   typedef typename P::EVENT E;
   for (unsigned seed = 1; seed <= seeds; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    spec_fixture<P> f(spec);
+    outline_fixture<P> f(outline);
     unsigned signals = 0;
     if constexpr (requires { f.net->signals; }) {
       signals = f.net->signals.size() - dummies;
@@ -358,7 +358,7 @@ void expect_unsafety(const N& net, const std::function<void()>& compute, const s
 }
 
 // x* -> t0 -> a;  a -> t1 -> p c;  b* -> t2 -> b2;  b2 c -> t3 -> p;  b2 -> t4 -> p
-const net_spec two_ways_to_p{{{"x", 1}, {"a", 0}, {"b", 1}, {"b2", 0}, {"c", 0}, {"p", 0}},
+const net_outline two_ways_to_p{{{"x", 1}, {"a", 0}, {"b", 1}, {"b2", 0}, {"c", 0}, {"p", 0}},
                              {{"t0", {"x"}, {"a"}},
                               {"t1", {"a"}, {"p", "c"}},
                               {"t2", {"b"}, {"b2"}},
@@ -369,7 +369,7 @@ const net_spec two_ways_to_p{{{"x", 1}, {"a", 0}, {"b", 1}, {"b2", 0}, {"c", 0},
 // (its local configuration is unsafe). prefix_ is the kind's transition-name prefix.
 template <class P, class FS>
 void expect_low_level_unsafety(const std::string& prefix_, const std::string& suffix) {
-  spec_fixture<P> f(two_ways_to_p);
+  outline_fixture<P> f(two_ways_to_p);
   auto* e0 = f.b.event(f.net->transitions[0], {f.prefix.places[0]});
   auto* e1 = f.b.event(f.net->transitions[1], {f.b.post(e0, "a")});
   auto* e2 = f.b.event(f.net->transitions[2], {f.prefix.places[1]});

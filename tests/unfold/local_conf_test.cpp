@@ -123,10 +123,10 @@ void check_local_configurations(const P& prefix, TLocal_conf<P>& lc, std::mt1993
 }
 
 template <class P>
-void check_random_prefixes(const net_spec& spec, unsigned seeds, unsigned events) {
+void check_random_prefixes(const net_outline& outline, unsigned seeds, unsigned events) {
   for (unsigned seed = 1; seed <= seeds; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    spec_fixture<P> f(spec);
+    outline_fixture<P> f(outline);
     TLocal_conf<P> lc(&f.prefix, 3);
     std::mt19937 rng(seed);
     grow_random_prefix(f.b, rng, {events / 3, 10, 50});
@@ -148,7 +148,7 @@ TEST(LocalConf, AgreesWithTheOracleOnRandomPrefixes) {
 TEST(LocalConf, PrefixesBeyondTheFirstMarks) {
   // A run of more than 80 events and 100 conditions: an object made for the run's start grows
   // its marks and agrees with a fresh one and with the oracle.
-  spec_fixture<ll_prefix> f(mutex_net());
+  outline_fixture<ll_prefix> f(mutex_net());
   TLocal_conf<ll_prefix> reused(&f.prefix, 3);
   std::mt19937 rng(7);
   grow_random_run(f.b, rng, 10);

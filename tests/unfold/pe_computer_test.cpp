@@ -123,11 +123,11 @@ void expect_groups_match_co_sets(typename C::PREFIX& prefix, bool unoptimised) {
 TEST(PossibleExtensions, EachGroupMakesEveryCoSetOnceInBothModes) {
   for (bool unoptimised : {false, true}) {
     SCOPED_TRACE(unoptimised ? "unoptimised trees" : "optimised trees");
-    std::vector<named_spec> nets = safe_small_nets();
+    std::vector<named_outline> nets = safe_small_nets();
     nets.push_back(source_net());
-    for (const named_spec& n : nets) {
+    for (const named_outline& n : nets) {
       SCOPED_TRACE(n.name);
-      auto net = net_of<LLNet>(n.spec);
+      auto net = net_of<LLNet>(n.outline);
       ll_prefix prefix(net.get());
       expect_groups_match_co_sets<ll_computer>(prefix, unoptimised);
     }
@@ -146,7 +146,7 @@ TEST(PossibleExtensions, EachGroupMakesEveryCoSetOnceInBothModes) {
 
 TEST(PossibleExtensions, TheInitialCutEnablesItsTransitions) {
   // t1 needs a, t2 a and b, t3 a condition not there, t4 nothing; t5 b and c.
-  spec_fixture<ll_prefix> f({{{"a", 1}, {"b", 1}, {"c", 0}, {"d", 0}, {"e", 0}},
+  outline_fixture<ll_prefix> f({{{"a", 1}, {"b", 1}, {"c", 0}, {"d", 0}, {"e", 0}},
                              {{"t1", {"a"}, {"c"}},
                               {"t2", {"a", "b"}, {"d"}},
                               {"t3", {"c"}, {"a"}},
@@ -204,7 +204,7 @@ TEST(PossibleExtensions, GroupsByHand) {
     SCOPED_TRACE(relation ? "relation" : "freezing");
     {
       // q feeds nothing: t has no preset tree.
-      spec_fixture<ll_prefix> f({{{"p", 1}, {"q", 0}}, {{"t", {"p"}, {"q"}}}});
+      outline_fixture<ll_prefix> f({{{"p", 1}, {"q", 0}}, {{"t", {"p"}, {"q"}}}});
       event* e = f.b.event(f.net->transitions[0], {f.prefix.places[0]});
       by_hand<ll_prefix, ll_computer> h(f.prefix, relation);
       h.run({e});
@@ -212,7 +212,7 @@ TEST(PossibleExtensions, GroupsByHand) {
     }
     {
       // t1 needs only what t0 makes: a root label, and no freezing at all.
-      spec_fixture<ll_prefix> f(cycle(3));
+      outline_fixture<ll_prefix> f(cycle(3));
       event* e = f.b.event(f.net->transitions[0], {f.prefix.places[0]});
       by_hand<ll_prefix, ll_computer> h(f.prefix, relation);
       h.run({e});
@@ -222,7 +222,7 @@ TEST(PossibleExtensions, GroupsByHand) {
     {
       // ta and tb, concurrent with one newest predecessor, make one group; tj, which needs a
       // condition of each, is made once, while the later of the two is extended.
-      spec_fixture<ll_prefix> f({{{"a", 1}, {"b", 1}, {"x", 0}, {"y", 0}, {"z", 0}},
+      outline_fixture<ll_prefix> f({{{"a", 1}, {"b", 1}, {"x", 0}, {"y", 0}, {"z", 0}},
                                  {{"ta", {"a"}, {"x"}}, {"tb", {"b"}, {"y"}}, {"tj", {"x", "y"}, {"z"}}}});
       event* ea = f.b.event(f.net->transitions[0], {f.prefix.places[0]});
       event* eb = f.b.event(f.net->transitions[1], {f.prefix.places[1]});
@@ -235,7 +235,7 @@ TEST(PossibleExtensions, GroupsByHand) {
     {
       // u needs n from t and, beyond it, p (three conditions in conflict) and q (one): q is
       // covered first, and each p once.
-      spec_fixture<ll_prefix> f({{{"s", 1}, {"q0", 1}, {"m", 1}, {"p", 0}, {"q", 0}, {"n", 0}, {"done", 0}},
+      outline_fixture<ll_prefix> f({{{"s", 1}, {"q0", 1}, {"m", 1}, {"p", 0}, {"q", 0}, {"n", 0}, {"done", 0}},
                                  {{"a1", {"s"}, {"p"}},
                                   {"a2", {"s"}, {"p"}},
                                   {"a3", {"s"}, {"p"}},

@@ -231,7 +231,7 @@ TEST(PrefixFile, StreamsThatCannotBeSought) {
 namespace {
 
 // Two safe nets whose prefixes have cut-offs on several transitions, and dining philosophers.
-net_spec philosophers_net() {
+net_outline philosophers_net() {
   return {{{"think0", 1}, {"think1", 1}, {"fork0", 1}, {"fork1", 1}, {"left0", 0}, {"left1", 0}, {"eat0", 0},
            {"eat1", 0}},
           {{"takeleft0", {"think0", "fork0"}, {"left0"}},
@@ -258,10 +258,10 @@ std::unique_ptr<P> check_round_trip(const P& prefix) {
 }  // namespace
 
 TEST(PrefixFile, UnfoldedLowLevelPrefixesRoundTrip) {
-  for (const net_spec& spec : {choice_net(), mutex_net(), philosophers_net()})
+  for (const net_outline& outline : {choice_net(), mutex_net(), philosophers_net()})
     for (unsigned order : {1u, 3u}) {
-      SCOPED_TRACE(spec.transitions[0].name + ", order " + std::to_string(order));
-      auto net = net_of<LLNet>(spec);
+      SCOPED_TRACE(outline.transitions[0].name + ", order " + std::to_string(order));
+      auto net = net_of<LLNet>(outline);
       net->sort_nodes();
       ref_options opt;
       opt.order = order;

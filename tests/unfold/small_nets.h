@@ -15,8 +15,8 @@
 inline std::string ix(unsigned i) { return std::to_string(i); }
 
 // n independent two-place cycles.
-inline net_spec two_cycles(unsigned n) {
-  net_spec s;
+inline net_outline two_cycles(unsigned n) {
+  net_outline s;
   for (unsigned i = 0; i < n; ++i) {
     s.places.push_back({"p" + ix(i), 1});
     s.places.push_back({"q" + ix(i), 0});
@@ -27,8 +27,8 @@ inline net_spec two_cycles(unsigned n) {
 }
 
 // One cycle of k places.
-inline net_spec cycle(unsigned k) {
-  net_spec s;
+inline net_outline cycle(unsigned k) {
+  net_outline s;
   for (unsigned i = 0; i < k; ++i) {
     s.places.push_back({"c" + ix(i), i == 0});
     s.transitions.push_back({"t" + ix(i), {"c" + ix(i)}, {"c" + ix((i + 1) % k)}});
@@ -37,8 +37,8 @@ inline net_spec cycle(unsigned k) {
 }
 
 // n philosophers; with atomic each takes both forks at once, otherwise the left one first.
-inline net_spec philosophers(unsigned n, bool atomic) {
-  net_spec s;
+inline net_outline philosophers(unsigned n, bool atomic) {
+  net_outline s;
   for (unsigned i = 0; i < n; ++i) {
     const std::string me = ix(i), left = "fork" + me, right = "fork" + ix((i + 1) % n);
     s.places.push_back({"think" + me, 1});
@@ -56,13 +56,13 @@ inline net_spec philosophers(unsigned n, bool atomic) {
   return s;
 }
 
-struct named_spec {
+struct named_outline {
   std::string name;
-  net_spec spec;
+  net_outline outline;
 };
 
 // Safe low-level nets of a few tens of events at most.
-inline std::vector<named_spec> safe_small_nets() {
+inline std::vector<named_outline> safe_small_nets() {
   return {
       {"two 2-cycles", two_cycles(2)},
       {"5-cycle", cycle(5)},
@@ -88,7 +88,7 @@ inline std::vector<named_spec> safe_small_nets() {
 // A transition without preset, whose token a join takes with a cycle's. As a net it is not safe
 // (src may occur again and again), but its unfolding holds one src event, since an event is
 // determined by its preset: only prefixes can be compared for it.
-inline named_spec source_net() {
+inline named_outline source_net() {
   return {"source",
           {{{"s", 0}, {"p", 1}, {"q", 0}, {"done", 0}},
            {{"src", {}, {"s"}}, {"go", {"p"}, {"q"}}, {"back", {"q"}, {"p"}}, {"join", {"s", "q"}, {"done"}}}}};
@@ -96,7 +96,7 @@ inline named_spec source_net() {
 
 // Unsafe nets: the second t of "filling" puts a second token on p; in "join" no single local
 // configuration overfills p, but two different configurations reach one marking through it.
-inline std::vector<named_spec> unsafe_small_nets() {
+inline std::vector<named_outline> unsafe_small_nets() {
   return {
       {"filling", {{{"a", 1}, {"p", 0}}, {{"t", {"a"}, {"a", "p"}}}}},
       {"join",

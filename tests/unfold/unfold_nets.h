@@ -62,7 +62,7 @@ struct choice_fixture : ll_fixture {
 };
 
 // A net by names: places with their initial tokens, transitions with preset and postset places.
-struct net_spec {
+struct net_outline {
   struct tr {
     std::string name;
     std::vector<std::string> pre, post;
@@ -75,7 +75,7 @@ struct net_spec {
 // meet in one transition; and a mutual exclusion of two cycles beside a third that runs on its
 // own.
 //   a* -> t1 -> c d    a* -> t2 -> c g    b* -> t3 -> e    d -> t5 -> g    c e g -> t4 -> a b
-inline net_spec choice_net() {
+inline net_outline choice_net() {
   return {{{"a", 1}, {"b", 1}, {"c", 0}, {"d", 0}, {"e", 0}, {"g", 0}},
           {{"t1", {"a"}, {"c", "d"}},
            {"t2", {"a"}, {"c", "g"}},
@@ -83,7 +83,7 @@ inline net_spec choice_net() {
            {"t4", {"c", "e", "g"}, {"a", "b"}},
            {"t5", {"d"}, {"g"}}}};
 }
-inline net_spec mutex_net() {
+inline net_outline mutex_net() {
   return {{{"i1", 1}, {"r", 1}, {"i2", 1}, {"c1", 0}, {"c2", 0}, {"p", 1}, {"q", 0}},
           {{"enter1", {"i1", "r"}, {"c1"}},
            {"leave1", {"c1"}, {"i1", "r"}},
@@ -93,10 +93,10 @@ inline net_spec mutex_net() {
            {"back", {"q"}, {"p"}}}};
 }
 
-// The position of a place of the spec by its name.
-inline unsigned spec_place(const net_spec& spec, const std::string& name) {
+// The position of a place of the outline by its name.
+inline unsigned outline_place(const net_outline& outline, const std::string& name) {
   unsigned i = 0;
-  while (i < spec.places.size() && spec.places[i].first != name) ++i;
+  while (i < outline.places.size() && outline.places[i].first != name) ++i;
   return i;
 }
 
@@ -132,29 +132,29 @@ inline HLtransition* add_transition_of(HLNet& net, const std::string& name) {
   return t;
 }
 
-// The net of a spec in any of the three kinds.
+// The net of a outline in any of the three kinds.
 template <class NET>
-std::unique_ptr<NET> net_of(const net_spec& spec) {
+std::unique_ptr<NET> net_of(const net_outline& outline) {
   auto net = std::make_unique<NET>();
-  for (auto& [name, tokens] : spec.places) add_place_of(*net, name, tokens);
-  for (auto& t : spec.transitions) {
+  for (auto& [name, tokens] : outline.places) add_place_of(*net, name, tokens);
+  for (auto& t : outline.transitions) {
     auto* x = add_transition_of(*net, t.name);
-    for (auto& p : t.pre) pt_arc(net->places[spec_place(spec, p)], x);
-    for (auto& p : t.post) tp_arc(x, net->places[spec_place(spec, p)]);
+    for (auto& p : t.pre) pt_arc(net->places[outline_place(outline, p)], x);
+    for (auto& p : t.post) tp_arc(x, net->places[outline_place(outline, p)]);
   }
   return net;
 }
 
-// A net of a spec in the kind of prefix P, and that prefix with its initial conditions (one per
+// A net of a outline in the kind of prefix P, and that prefix with its initial conditions (one per
 // marked place), built with a virtual initial event unless asked otherwise.
 template <class P>
-struct spec_fixture {
+struct outline_fixture {
   std::unique_ptr<typename P::NET> net;
   P prefix;
   prefix_builder<P> b;
 
-  explicit spec_fixture(const net_spec& spec, bool with_virtual = true)
-      : net(net_of<typename P::NET>(spec)), prefix(net.get()), b(prefix, with_virtual) {
+  explicit outline_fixture(const net_outline& outline, bool with_virtual = true)
+      : net(net_of<typename P::NET>(outline)), prefix(net.get()), b(prefix, with_virtual) {
     b.initial_cut();
   }
 };
