@@ -4,6 +4,7 @@
 // mp-event, the length record, each name), however the records are laid out.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -148,7 +149,10 @@ std::string scan_content(FILE* f, const std::string& file, mp_content& m) {
       unsigned index;
       s.skip_space();
       if (!s.number(index) || index >= C) return fail(line);
-      (i < pre ? r.preset : r.postset).push_back(index);
+      std::vector<unsigned>& side = i < pre ? r.preset : r.postset;
+      // An mp-condition stands at most once on each side of an event.
+      if (std::find(side.begin(), side.end(), index) != side.end()) return fail(line);
+      side.push_back(index);
     }
     if (!s.end_of_record()) return fail(line);
     m.events.push_back(std::move(r));
@@ -221,10 +225,13 @@ void MergedProcess<E, N>::readMP(const std::string& file) {
       places[k]->preset.append(e);
     }
     transitions.append(e);
-    // A transition takes its arcs from its first mp-event.
+    // A transition takes its arcs from its first mp-event, one arc per place even where the
+    // event names several mp-conditions of that place.
     if (!t->preset.empty() || !t->postset.empty()) continue;
-    for (CONDITION* c : e->preset) pt_arc(c->label, t);
-    for (CONDITION* c : e->postset) tp_arc(t, c->label);
+    for (CONDITION* c : e->preset)
+      if (std::find(t->preset.begin(), t->preset.end(), c->label) == t->preset.end()) pt_arc(c->label, t);
+    for (CONDITION* c : e->postset)
+      if (std::find(t->postset.begin(), t->postset.end(), c->label) == t->postset.end()) tp_arc(t, c->label);
   }
 
   for (PLACE* p : net->places) {

@@ -125,6 +125,8 @@ TEST(MergedProcessFile, SyntaxErrorsNameTheirRecordsLine) {
       {with("1 0 1 1 0 1\n", "1 0 0 1 1\n"), 5},     // empty preset
       {with("2 1 1 1 1 2\n", "2 1 1 1 1 3\n"), 6},   // index C
       {with("2 1 1 1 1 2\n", "3 1 1 1 1 2\n"), 6},   // transition T + 1
+      {with("1 0 1 1 0 1\n", "1 0 2 1 0 0 1\n"), 5},  // one mp-condition twice in a preset
+      {with("2 1 1 1 1 2\n", "2 1 1 2 1 2 2\n"), 6},  // and twice in a postset
       {with("2 1 1 1 1 2\n", "2 1 1 2 1 2\n"), 6},   // too few indices: the length record is taken
       {with("1 0 1 1 0 1\n2 1", "1 0 1 1\n0\n\n1\n2 2"), 6},  // a record over three lines, then flag 2
       {with("\n3\n", "\n3 4\n"), 7},
@@ -200,6 +202,12 @@ TEST(MergedProcessFile, RebuiltNetTakesArcsFromTheFirstEventOfATransition) {
   for (unsigned i = 0; i < net->places.size(); ++i) EXPECT_EQ(net->places[i]->number, i + 1);
   EXPECT_EQ(net->transitions[1]->number, 2u);
   EXPECT_EQ(mp->places[0]->label, net->places[2]);
+
+  // One event consuming two mp-conditions of p: the transition still has one arc from p.
+  auto two = read_here<ll_merged_process>(dir, "3 1 2 1\n1 1 1\n1 2 0\n2 1 0\n1 0 2 1 0 1 2\n2\np\nq\nt\n");
+  EXPECT_EQ(net_dump(two->get_original_net()), "p:1 < > t\nq:0 < t >\nt < p > q\n");
+  EXPECT_TRUE(two->get_original_net()->pro_net::is_well_formed());
+  EXPECT_TRUE(two->pro_net::is_well_formed());
 }
 
 TEST(MergedProcessFile, ReadingBuildsAFreshNetAndLeavesTheOldOne) {
