@@ -141,3 +141,31 @@ void* TESKAL_ll_merge(void* prefix);
 void* TESKAL_stg_merge(void* prefix);
 // The original net of a merged process (or of any prefix); null when it has none.
 void* TESKAL_get_mp_net(void* mproc);
+
+// ---- Builders ----
+// A builder turns a net into a prefix of its unfolding (an unfolder) or into a merged process (an
+// unraveller). It belongs to the client, who releases it with TESKAL_free_memory (which stops its
+// threads) before the result and the net. The object that TESKAL_build returns belongs to the
+// client; null when building stopped on an error (check TESKAL_error_level(0)). Building twice is
+// not supported.
+void* TESKAL_build(void* builder);
+// Writes the unfolder's preset trees to the file; other builders write nothing.
+void TESKAL_print_preset_trees(void* builder, const char* file);
+// Seconds before building (an unfolder's constructor) and of the build; the preset trees' weight
+// and their unoptimised weight (0 without preset trees).
+double TESKAL_stat_preprocessing_time(void* builder);
+double TESKAL_stat_building_time(void* builder);
+unsigned TESKAL_stat_preset_trees_weight(void* builder);
+unsigned TESKAL_stat_preset_trees_unoptimized_weight(void* builder);
+// The queue and comparison statistics as texts ("No Queue Statistics Yet" and "No Comparisons
+// Statistics Yet" for builders that keep none).
+std::string TESKAL_stat_queue(void* builder);
+std::string TESKAL_stat_comparisons(void* builder);
+
+// ---- Unfolders ----
+
+// ---- SAT unravellers ----
+
+// ---- 2QBF unravellers ----
+
+// ---- LTL ----
