@@ -169,3 +169,10 @@ std::string TESKAL_stat_comparisons(void* builder);
 // ---- 2QBF unravellers ----
 
 // ---- LTL ----
+// Reads a net of the kind (PEP low-level, PEP high-level, ".g") into which a Buechi monitor has
+// been built; node roles come from name prefixes ("_I:", "_L:", "_B:" on transitions, "_A:",
+// "_B:", "_V:" on places), missing roles are warnings. The net is returned also when reading
+// failed: check TESKAL_error_level(0). The client releases it with TESKAL_free_memory.
+void* TESKAL_read_ll_net_ltl(const char* file);
+void* TESKAL_read_hl_net_ltl(const char* file);
+void* TESKAL_read_stg_ltl(const char* file);
