@@ -110,10 +110,26 @@ class MPbuilder : public mc_problem_mp<MP> {
   void release_unbuilt_nodes();
   // The finish: restores the net, sorts and renumbers the merged process, clears the marks.
   void finish();
+  // The quick rejection of a candidate, without SAT work: a dead transition, or a preset place
+  // whose latest mp-condition is missing or consumed by the base event.
+  bool may_follow(T* t, E* e) const;
+  // One solve of the current instance, with its size and time written to stderr; true when
+  // satisfiable.
+  bool solve_reporting();
+  // Whether the last satisfying assignment puts x into the group's configuration (an mp-event
+  // without literal, marked or not yet inserted, is not in it).
+  bool chosen(ev_cond_group& g, const E* x) const;
 
   MP* discarded = nullptr;  // a merged process refused by build_unravelling; freed with the builder
 };
 
 #include "mproc/unravel/mp_builder_core.h"
 #include "mproc/unravel/mp_builder_cutoffs.h"
+#include "mproc/unravel/mp_unravel_loop.h"
+#include "mproc/unravel/mp_extension_search.h"
+#include "mproc/unravel/mp_validation.h"
+#include "mproc/unravel/mp_error_dump.h"
+
+extern template class MPbuilder<ll_merged_process>;
+extern template class MPbuilder<stg_merged_process>;
 
