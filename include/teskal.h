@@ -165,6 +165,18 @@ std::string TESKAL_stat_comparisons(void* builder);
 // ---- Unfolders ----
 
 // ---- SAT unravellers ----
+// A builder that unravels a safe low-level net (an STG) directly into a merged process by SAT,
+// without an unfolding. Every TESKAL_build returns a new merged process over the net (the
+// client's, null when the net is refused), prints the process-wide solver totals on standard
+// output and sends "|B|=.. |E|=.. |Q|=.." running statistics to the callback (which may be null).
+// The options must hold "solver", "restrict_branching", "store_cnf_formula", "all_solutions",
+// "optimistic_successors", "incremental_acyclic_constraint", "backward_conflict_constraints" and
+// "output_configurations". The net is changed during a build and restored at its end.
+void* TESKAL_new_unraveller_manager_ll_net(void* net, const mc_opt& options, TESKAL_print_callback callback);
+void* TESKAL_new_unraveller_manager_stg(void* stg, const mc_opt& options, TESKAL_print_callback callback);
+// The name of a merged-process file (".mp") that every new mp-event of a SAT unravelling is
+// checked against; empty (no check) unless the client fills it before the first build.
+extern char correct_mp_file[1000];
 
 // ---- 2QBF unravellers ----
 
