@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,9 +21,9 @@
 #include "support/prefix_oracle.h"
 
 // The options a checker reads.
-inline mc_opt checker_options(unsigned order, int store_cnf = 0) {
+inline mc_opt checker_options(unsigned order, int store_cnf = 0, int solver = 1) {
   mc_opt o;
-  o.set("solver", 1)
+  o.set("solver", solver)
       .set("restrict_branching", 0)
       .set("store_cnf_formula", store_cnf)
       .set("all_solutions", 0)
@@ -46,6 +47,8 @@ class nonlocal_unfolding {
   std::unique_ptr<mc_problem_cutoff_holder> checker;  // null: the local rule alone
   std::vector<std::unique_ptr<E>> cutoffs;            // set aside, in the order found
   bool complete = false;
+  // Called for every event of a slice once the checker has looked at it, with the bound given.
+  std::function<void(E*, unsigned)> after_check;
 
   // The checker, when a factory is given, is made at once on the prefix of the initial cut.
   nonlocal_unfolding(std::unique_ptr<N> n, mc_problem_cutoff_factory factory, unsigned order)
@@ -68,7 +71,10 @@ class nonlocal_unfolding {
       }
       if (checker) {
         checker->checker->re_init(slice[0]->lc_size + 1);
-        for (E* e : slice) checker->checker->check_cutoff(e);
+        for (E* e : slice) {
+          checker->checker->check_cutoff(e);
+          if (after_check) after_check(e, slice[0]->lc_size + 1);
+        }
       }
       for (E* e : slice) {
         if (!e->is_cutoff()) apply_local_rule(e);
@@ -88,20 +94,45 @@ class nonlocal_unfolding {
   // of place names.
   std::set<std::vector<std::string>> markings() const {
     std::set<std::vector<std::string>> out;
-    std::set<std::set<unsigned>> seen;
-    std::vector<std::set<unsigned>> work{{1}};
-    seen.insert(work[0]);
+    for (std::set<unsigned> conf : configurations()) {
+      conf.insert(1);
+      std::vector<std::string> names;
+      for (unsigned c : cut_of(conf)) names.push_back(prefix.places[c - 1]->label->get_name());
+      std::sort(names.begin(), names.end());
+      out.insert(names);
+    }
+    return out;
+  }
+
+  // Ends building as the unfolder does: the cut-offs join the prefix after every other event,
+  // without postset conditions, and the virtual initial event goes.
+  void finish() {
+    adopt_cutoffs();
+    b.finish();
+  }
+  // The first half of finish: the cut-offs join the prefix, the virtual event stays.
+  void adopt_cutoffs() {
+    for (auto& e : cutoffs) {
+      std::vector<C*> pre(e->preset.begin(), e->preset.end());
+      E* added = b.event(e->label, pre, false);
+      added->correspondent = e->correspondent;
+    }
+    cutoffs.clear();
+  }
+
+  // Every configuration of the prefix as event numbers, the virtual event left out.
+  std::vector<std::set<unsigned>> configurations() const {
+    std::set<std::set<unsigned>> seen{{1}};
+    std::vector<std::set<unsigned>> work{{1}}, out;
     while (!work.empty()) {
       std::set<unsigned> conf = work.back();
       work.pop_back();
       std::set<unsigned> cut = cut_of(conf);
-      std::vector<std::string> names;
-      for (unsigned c : cut) names.push_back(prefix.places[c - 1]->label->get_name());
-      std::sort(names.begin(), names.end());
-      out.insert(names);
+      std::set<unsigned> visible = conf;
+      visible.erase(1);
+      out.push_back(visible);
       for (E* e : prefix.transitions) {
-        if (conf.count(e->number)) continue;
-        bool enabled = true;
+        bool enabled = !conf.count(e->number);
         for (C* c : e->preset) enabled = enabled && cut.count(c->number);
         if (!enabled) continue;
         std::set<unsigned> next = conf;
@@ -110,18 +141,6 @@ class nonlocal_unfolding {
       }
     }
     return out;
-  }
-
-  // Ends building as the unfolder does: the cut-offs join the prefix after every other event,
-  // without postset conditions, and the virtual initial event goes.
-  void finish() {
-    for (auto& e : cutoffs) {
-      std::vector<C*> pre(e->preset.begin(), e->preset.end());
-      E* added = b.event(e->label, pre, false);
-      added->correspondent = e->correspondent;
-    }
-    cutoffs.clear();
-    b.finish();
   }
 
   // Events of the finished prefix, cut-offs included, the virtual event not.
