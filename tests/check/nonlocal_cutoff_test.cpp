@@ -276,14 +276,31 @@ TEST(NonlocalCutoff, FirstReinitOnTheEmptyPrefixThenGrowth) {
   EXPECT_LT(error_level(0), 2u);
 }
 
+// Whether the text is one whole DIMACS formula: the header and as many clauses, each ended by 0.
+bool whole_dimacs(const std::string& text) {
+  std::istringstream in(text);
+  std::string p, cnf, line;
+  unsigned vars = 0, clauses = 0, lines = 0;
+  if (!(in >> p >> cnf >> vars >> clauses) || p != "p" || cnf != "cnf") return false;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string word, last;
+    while (words >> word) last = word;
+    if (last != "0") return false;
+    ++lines;
+  }
+  return lines == clauses;
+}
+
 TEST(NonlocalCutoffThreads, EveryFormulaFileIsWhole) {
   proc_result r = run_in_child([] {
     temp_dir dir;
     if (chdir(dir.path().c_str()) != 0) return 90;
     auto u = unfold<ll_unfolding>(net_of<LLNet>(mutex_net()), nullptr, 1);
     if (!u->complete || u->cutoffs.empty()) return 91;
+    std::atomic<unsigned> cut{0}, running{8}, torn{0};
     std::vector<std::thread> threads;
-    std::atomic<unsigned> cut{0};
     for (unsigned k = 0; k < 8; ++k)
       threads.emplace_back([&] {
         mc_opt o = checker_options(1, 1);
@@ -295,23 +312,20 @@ TEST(NonlocalCutoffThreads, EveryFormulaFileIsWhole) {
           h->checker->check_cutoff(&copy);
           cut += copy.is_cutoff();
         }
+        --running;
       });
+    // The file is read while the checkers write it: every read finds one whole formula.
+    std::thread reader([&] {
+      for (unsigned i = 0; i < 100000 && running > 0; ++i) {
+        if (access("formula.cnf", F_OK) != 0) continue;
+        if (!whole_dimacs(read_file("formula.cnf"))) ++torn;
+      }
+    });
     for (std::thread& t : threads) t.join();
+    reader.join();
     if (cut == 0) return 92;
-    std::istringstream in(read_file(dir.file("formula.cnf")));
-    std::string p, cnf;
-    unsigned vars = 0, clauses = 0, lines = 0;
-    if (!(in >> p >> cnf >> vars >> clauses) || p != "p" || cnf != "cnf") return 93;
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-      std::istringstream words(line);
-      std::string word, last;
-      while (words >> word) last = word;
-      if (last != "0") return 94;
-      ++lines;
-    }
-    return lines == clauses ? int(error_level(0)) : 95;
+    if (torn) return 93;
+    return whole_dimacs(read_file("formula.cnf")) ? int(error_level(0)) : 94;
   });
   EXPECT_EQ(r.status, 0) << r.err;
 }

@@ -43,22 +43,18 @@ class nonlocal_unfolding {
 
   std::unique_ptr<N> net;
   P prefix;
+  // Made on the empty prefix, as the unfolder makes its checkers; null: the local rule alone.
+  std::unique_ptr<mc_problem_cutoff_holder> checker;
   prefix_builder<P> b;
-  std::unique_ptr<mc_problem_cutoff_holder> checker;  // null: the local rule alone
   std::vector<std::unique_ptr<E>> cutoffs;            // set aside, in the order found
   bool complete = false;
   // Called for every event of a slice once the checker has looked at it, with the bound given.
   std::function<void(E*, unsigned)> after_check;
 
-  // The checker, when a factory is given, is made at once on the prefix of the initial cut.
   nonlocal_unfolding(std::unique_ptr<N> n, mc_problem_cutoff_factory factory, unsigned order)
-      : net(std::move(n)), prefix(net.get()), b(prefix), order_(order) {
+      : net(std::move(n)), prefix(net.get()), checker(make_checker(factory, order)), b(prefix), order_(order) {
     b.initial_cut();
     remember_state(prefix.transitions[0]);
-    if (factory) {
-      mc_opt o = checker_options(order);
-      checker.reset(factory(&prefix, o));
-    }
   }
 
   // Unfolds until no possible extension is left or the prefix would pass max_events.
@@ -150,6 +146,12 @@ class nonlocal_unfolding {
   unsigned order_;
   std::vector<std::unique_ptr<FS>> states_;  // per prefix event, by number - 1
   std::set<std::pair<const TR*, std::vector<unsigned>>> made_;
+
+  std::unique_ptr<mc_problem_cutoff_holder> make_checker(mc_problem_cutoff_factory factory, unsigned order) {
+    if (!factory) return nullptr;
+    mc_opt o = checker_options(order);
+    return std::unique_ptr<mc_problem_cutoff_holder>(factory(&prefix, o));
+  }
 
   std::set<unsigned> cut_of(const std::set<unsigned>& conf) const {
     std::set<unsigned> cut;
