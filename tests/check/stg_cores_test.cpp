@@ -10,6 +10,8 @@
 #include "check/check_fixtures.h"
 #include "check/nonlocal_driver.h"
 #include "check/stg/mc_stg_basic.h"
+#include "core/error.h"
+#include "support/proc.h"
 #include "support/stg_text.h"
 
 namespace {
@@ -236,4 +238,23 @@ TEST(StgCores, ComplementarySetLiteralsFollowTheirGroups) {
   ASSERT_TRUE(p.solver->solve(true, true));
   EXPECT_EQ(p.solver->get_lit_assignment(other), 1);
   EXPECT_EQ(p.solver->get_lit_assignment(first), 0);
+}
+
+TEST(StgCores, CompositeTestIsTracedAboveVerbosityFive) {
+  auto u = finished_prefix(concurrent);
+  ASSERT_TRUE(u);
+  for (int level : {5, 6}) {
+    proc_result r = run_in_child([&] {
+      mc_opt o = problem_options();
+      mc_STG_basic p(&u->prefix, o);
+      dyn_arr<STGevent*> none, first;
+      first.append(u->prefix.transitions[0]);
+      Core a(none, first), b(first, first);
+      verbosity_level(level);
+      return p.is_composite_due_to(&a, &b) ? 1 : 0;
+    });
+    EXPECT_EQ(r.status, 0);
+    const std::string text = "\nChecking if the core\n{" + u->prefix.transitions[0]->get_name() + "}\nis composite due to\n{}";
+    EXPECT_EQ(r.err.find(text) != std::string::npos, level > 5) << r.err;
+  }
 }
