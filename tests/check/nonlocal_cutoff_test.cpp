@@ -132,7 +132,9 @@ TEST(NonlocalCutoff, CorrespondentOfSeveralEvents) {
   auto falling = unfold<stg_unfolding>(stg_of_g_text(falling_holder_stg), mc_problem_cutoff_STG_safe_factory, 1);
   ASSERT_TRUE(falling->complete);
   auto ll_local = unfold<ll_unfolding>(net_of<LLNet>(holder_net()), nullptr, 1);
-  ASSERT_TRUE(ll->complete && stg->complete && ll_local->complete);
+  // High-level conditions carry tokens of their own, equal in value.
+  auto hl = unfold<hl_unfolding>(net_of<HLNet>(holder_net()), mc_problem_cutoff_HL_strictly_safe_factory, 1);
+  ASSERT_TRUE(ll->complete && stg->complete && ll_local->complete && hl->complete);
   auto holder_names = [](auto& u) {
     std::vector<std::vector<std::string>> out;
     for (auto& e : u->cutoffs)
@@ -142,6 +144,7 @@ TEST(NonlocalCutoff, CorrespondentOfSeveralEvents) {
   EXPECT_EQ(holder_names(ll), (std::vector<std::vector<std::string>>{{"t1", "t2"}}));
   EXPECT_EQ(holder_names(stg), (std::vector<std::vector<std::string>>{{"O.a+", "O.b+"}}));
   EXPECT_EQ(holder_names(falling), (std::vector<std::vector<std::string>>{{"O.a-", "O.b+"}}));
+  EXPECT_EQ(holder_names(hl), (std::vector<std::vector<std::string>>{{"t1", "t2"}}));
   EXPECT_TRUE(holder_names(ll_local).empty());
   // t6 after t5 is never built: the non-local prefix is smaller.
   EXPECT_LT(ll->event_count(), ll_local->event_count());
