@@ -296,16 +296,20 @@ bool whole_dimacs(const std::string& text) {
   return lines == clauses;
 }
 
-TEST(NonlocalCutoffThreads, EveryFormulaFileIsWhole) {
+// Eight checkers on eight threads over one prefix, as the unfolder's workers: they agree, and the
+// formula file they all write is whole whenever it is read.
+TEST(NonlocalCutoffThreads, CheckersAgreeAndEveryFormulaFileIsWhole) {
   proc_result r = run_in_child([] {
     temp_dir dir;
     if (chdir(dir.path().c_str()) != 0) return 90;
     auto u = unfold<ll_unfolding>(net_of<LLNet>(mutex_net()), nullptr, 1);
     if (!u->complete || u->cutoffs.empty()) return 91;
-    std::atomic<unsigned> cut{0}, running{8}, torn{0};
+    std::atomic<unsigned> running{8}, torn{0};
+    // Per thread, the corresponding configuration found for each cut-off, as event numbers.
+    std::vector<std::vector<std::vector<unsigned>>> found(8);
     std::vector<std::thread> threads;
     for (unsigned k = 0; k < 8; ++k)
-      threads.emplace_back([&] {
+      threads.emplace_back([&, k] {
         mc_opt o = checker_options(1, 1);
         std::unique_ptr<mc_problem_cutoff_holder> h(mc_problem_cutoff_LL_safe_factory(&u->prefix, o));
         for (auto& e : u->cutoffs) {
@@ -313,7 +317,12 @@ TEST(NonlocalCutoffThreads, EveryFormulaFileIsWhole) {
           event copy(0, e->label);
           for (condition* c : e->preset) copy.preset.append(c);
           h->checker->check_cutoff(&copy);
-          cut += copy.is_cutoff();
+          dyn_arr<event*> maximal;
+          copy.correspondent.get_events(maximal);
+          std::vector<unsigned> numbers;
+          for (event* f : maximal) numbers.push_back(f->number);
+          if (!copy.is_cutoff()) numbers.push_back(0);
+          found[k].push_back(numbers);
         }
         --running;
       });
@@ -326,7 +335,11 @@ TEST(NonlocalCutoffThreads, EveryFormulaFileIsWhole) {
     });
     for (std::thread& t : threads) t.join();
     reader.join();
-    if (cut == 0) return 92;
+    for (unsigned k = 1; k < 8; ++k)
+      if (found[k] != found[0]) return 92;
+    // Every cut-off of the local rule is one for the checker too.
+    for (const std::vector<unsigned>& numbers : found[0])
+      if (std::count(numbers.begin(), numbers.end(), 0u)) return 96;
     if (torn) return 93;
     return whole_dimacs(read_file("formula.cnf")) ? int(error_level(0)) : 94;
   });
