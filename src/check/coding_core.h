@@ -42,6 +42,13 @@ struct Core {
   }
 };
 
+// a minus b, both sorted by event number.
+inline dyn_arr<STGevent*> events_minus(const dyn_arr<STGevent*>& a, const dyn_arr<STGevent*>& b) {
+  dyn_arr<STGevent*> out(a);
+  out.setminus<cmp_numbers<STGevent>>(b);
+  return out;
+}
+
 template <>
 struct std::hash<Core> {
   size_t operator()(const Core& c) const { return c.hash(); }

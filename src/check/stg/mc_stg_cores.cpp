@@ -9,12 +9,6 @@ namespace {
 typedef cmp_numbers<STGevent> by_number;
 typedef dyn_arr<STGevent*> event_list;
 
-event_list minus(const event_list& a, const event_list& b) {
-  event_list out(a);
-  out.setminus<by_number>(b);
-  return out;
-}
-
 bool holds(const event_list& sorted, const STGevent* e) {
   return std::binary_search(sorted.begin(), sorted.end(), const_cast<STGevent*>(e), by_number::less);
 }
@@ -38,7 +32,7 @@ dyn_arr<Core*>* mc_STG_basic::is_composite_due_to(const Core* core, const Core* 
   }
   const event_list &A = core->conf1, &B = core->conf2, &Z = core->symdiff, &Z2 = other->symdiff;
   if (Z2.size() > Z.size() || !Z2.is_subseteq<by_number>(Z)) return nullptr;
-  event_list D = minus(Z, Z2);
+  event_list D = events_minus(Z, Z2);
   bool only_dummies = true;
   for (const STGevent* e : D) only_dummies = only_dummies && is_dummy(e);
   if (only_dummies) return nullptr;
@@ -48,7 +42,7 @@ dyn_arr<Core*>* mc_STG_basic::is_composite_due_to(const Core* core, const Core* 
     t.append(Z2);
     t.sort<by_number>();
     if (is_downward_closed(t)) return accept_alone(*this, new Core(t, B));
-    t = minus(B, Z2);
+    t = events_minus(B, Z2);
     if (!is_downward_closed(t)) return nullptr;
     strip_max_dummies(t);
     return accept_alone(*this, new Core(A, t));
@@ -64,17 +58,17 @@ dyn_arr<Core*>* mc_STG_basic::is_composite_due_to(const Core* core, const Core* 
     } else {
       return nullptr;
     }
-    event_list t = minus(*X, Z2);
+    event_list t = events_minus(*X, Z2);
     if (!is_downward_closed(t)) return nullptr;
     strip_max_dummies(t);
     return accept_alone(*this, new Core(t, *Y));
   }
-  event_list t = minus(A, Z2);
+  event_list t = events_minus(A, Z2);
   if (!is_downward_closed(t)) return nullptr;
   strip_max_dummies(t);
   dyn_arr<Core*>* out = accept_alone(*this, new Core(t, A));
   if (!out) return nullptr;
-  t = minus(B, Z2);
+  t = events_minus(B, Z2);
   if (!is_downward_closed(t)) return out;
   Core* second = new Core(t, B);
   if (in_encoding_conflict(second->conf1, second->conf2)) {
