@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "core/dyn_arr.h"
 #include "netio/stg/stg_net.h"
@@ -19,6 +20,17 @@ struct Core {
   dyn_arr<STGevent*> symdiff;  // events in exactly one of them, by number, no duplicates
   bool conf1_included = false;
 
+  // x and y sorted by number without duplicates; the smaller becomes conf1 (y when the sizes
+  // are equal).
+  Core(const dyn_arr<STGevent*>& x, const dyn_arr<STGevent*>& y);
+  Core(const Core&) = delete;
+  Core& operator=(const Core&) = delete;
+
+  // first = conf2 minus conf1; second = conf1 minus conf2, left empty for an inclusion core.
+  void get_core_parts(dyn_arr<STGevent*>& first, dyn_arr<STGevent*>& second) const;
+  // "{e3,e5 : e4}" for a core with two parts, "{e2,e3}" for an inclusion core.
+  std::string core_string() const;
+
   // Two cores are equal when their differences hold the same event numbers in the same order.
   bool operator==(const Core& o) const {
     return symdiff.silex_cmp<cmp_numbers<STGevent>>(o.symdiff) == 0;
@@ -29,6 +41,13 @@ struct Core {
     return h;
   }
 };
+
+// a minus b, both sorted by event number.
+inline dyn_arr<STGevent*> events_minus(const dyn_arr<STGevent*>& a, const dyn_arr<STGevent*>& b) {
+  dyn_arr<STGevent*> out(a);
+  out.setminus<cmp_numbers<STGevent>>(b);
+  return out;
+}
 
 template <>
 struct std::hash<Core> {
