@@ -105,6 +105,9 @@ MP* MPQBFbuilder<MP>::build_unravelling() {
     if (this->queue.empty() || !exist_future_candidates()) break;
   }
   dispose_of_waiting_candidates();
+  // Every mp-condition now belongs to the merged process: the builder lets go of them, so that
+  // it may outlive or be outlived by the result.
+  for (dyn_arr<C*>* l : this->place_conditions) l->truncate(0);
   this->net()->restore_dead_nodes();
   return mp;
 }

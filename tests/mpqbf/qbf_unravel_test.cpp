@@ -9,6 +9,7 @@
 #include "core/error.h"
 #include "mproc/mp_dump.h"
 #include "mpqbf/qbf_fixtures.h"
+#include "sat/sat_wrapper.h"
 #include "support/mp_invariants.h"
 #include "support/mp_oracle.h"
 #include "support/proc.h"
@@ -61,6 +62,33 @@ void check_markings(const named_net& n, const qbf_options& o) {
 // The lines a callback received.
 std::vector<std::string> received;
 void record(const char* s) { received.push_back(s); }
+
+// A back end that hands everything on to the one it wraps but fails every solve, as a solver
+// does that runs out of time.
+class failing_backend : public sat_wrapper {
+ public:
+  explicit failing_backend(std::unique_ptr<sat_wrapper> wrapped) : inner(std::move(wrapped)) {}
+  variable new_variable(bool no_branch) override { return inner->new_variable(no_branch); }
+  void set_frozen(variable v, bool frozen) override { inner->set_frozen(v, frozen); }
+  void thaw() override { inner->thaw(); }
+  clause_group new_clause_group() override { return inner->new_clause_group(); }
+  void delete_clause_group(clause_group g) override { inner->delete_clause_group(g); }
+  void add_clause(unsigned n, const literal* lits, clause_group g) override { inner->add_clause(n, lits, g); }
+  void simplify_instance(bool turn_off) override { inner->simplify_instance(turn_off); }
+  variables_iterator_info* variables_begin() override { return inner->variables_begin(); }
+  clauses_iterator_info* clauses_begin() override { return inner->clauses_begin(); }
+  void get_unit_clauses(lit_set& s) const override { inner->get_unit_clauses(s); }
+  void get_active_clauses(lit_set& s) override { inner->get_active_clauses(s); }
+  void reset() override { inner->reset(); }
+  int solve(bool, bool) override { return SAT_RESULT_TIMEOUT; }
+  int get_var_assignment(variable v) const override { return inner->get_var_assignment(v); }
+  int num_variables() const override { return inner->num_variables(); }
+  int num_clauses() const override { return inner->num_clauses(); }
+  int num_literals() const override { return inner->num_literals(); }
+
+ private:
+  std::unique_ptr<sat_wrapper> inner;
+};
 
 unsigned cutoffs(const ll_merged_process& mp) {
   unsigned k = 0;
@@ -201,6 +229,24 @@ TEST(QbfUnravelling, PhaseLinesFollowThePasses) {
     const std::string pass = "compu;compu;check;";
     EXPECT_EQ(phases, verbosity ? "compu;check;" + pass + pass + pass : "") << r.err;
   }
+}
+
+// A failed solve on the universal side would read as "every configuration has a smaller
+// correspondent": the build stops at that level instead of deciding a cut-off and going on.
+TEST(QbfUnravelling, SolverFailureInTheCutoffCheckStopsTheBuild) {
+  proc_result r = run_in_child([] {
+    received.clear();
+    qbf_net<ll_merged_process> f(ring_net(3));
+    MPQBFbuilder<ll_merged_process> b(f.net.get(), qbf_options().map(), record);
+    b.aux_solver->backend = std::make_unique<failing_backend>(std::move(b.aux_solver->backend));
+    std::unique_ptr<ll_merged_process> mp(b.build_unravelling());
+    if (!mp) return 20;
+    // The ring's first two mp-events need no 2QBF; the third is the first one checked.
+    if (received.size() != 4 || received.back() != "conf_size=3 |B|=3 |E|=2 |Q|=1") return 21;
+    return int(error_level(0));
+  });
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("\nError: "), std::string::npos);
 }
 
 TEST(QbfUnravelling, RefusesAnOrderThatSelectsNothing) {
