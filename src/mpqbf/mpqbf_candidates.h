@@ -115,7 +115,8 @@ bool MPQBFbuilder<MP>::extension_is_safe(ev_cond_group& g, T* t) {
 template <class MP>
 void MPQBFbuilder<MP>::compute_new_candidates() {
   const clause_group persistent = clause_group::CLAUSE_GROUP_PERSISTENT;
-  const dyn_arr<T*>& transitions = this->get_potential_successors(nullptr);
+  // Without a base event every live transition is a candidate.
+  const dyn_arr<T*>& transitions = this->live_transitions;
   if (transitions.empty()) return;
   SAT_solver& s = *this->solver;
   s.reset();
