@@ -265,6 +265,32 @@ TEST(QbfUnravelling, RefusesAnOrderThatSelectsNothing) {
   }
 }
 
+// Nets refused before any level: the merged process is given up and the net left as it was.
+TEST(QbfUnravelling, RefusesTwoInitialTokensAndTransitionsThatConsumeNothing) {
+  struct refused {
+    named_net net;
+    std::string message;
+  };
+  std::vector<refused> cases = {
+      {{"two tokens", {{"a", 2}, {"dead", 0}, {"b", 0}}, {{"t", {"a"}, {"b"}}, {"u", {"dead"}, {"b"}}}},
+       "\nError: the initial marking is not safe: place(s) a\n"},
+      {{"source", {{"a", 1}, {"b", 0}}, {{"t", {"a"}, {"b"}}, {"s", {}, {"a"}}}},
+       "\nError: the net contains 1 transition(s) with empty preset: s\n"},
+  };
+  for (const refused& c : cases) {
+    SCOPED_TRACE(c.net.title);
+    proc_result r = run_in_child([&] {
+      qbf_net<ll_merged_process> f(c.net);
+      const std::string before = net_dump(f.net.get());
+      if (f.build(qbf_options())) return 20;
+      if (net_dump(f.net.get()) != before) return 21;
+      return int(error_level(0));
+    });
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
 TEST(QbfUnravelling, ReportsAnUnsafeNet) {
   // t1 marks b and c; t2 then puts a second token on c.
   named_net unsafe{"unsafe", {{"a", 1}, {"b", 0}, {"c", 0}}, {{"t1", {"a"}, {"b", "c"}}, {"t2", {"b"}, {"c"}}}};
