@@ -34,7 +34,8 @@ unsigned largest(const std::vector<order_conf>& confs) {
 }
 
 TEST(AdequateOrders, AgreeWithTheDirectComparisonOnEveryPairOfConfigurations) {
-  const std::vector<scene_maker> scenes{[] { return fork_scene(); }, foata_scene, history_scene, placeless_scene};
+  const std::vector<scene_maker> scenes{
+      [] { return fork_scene(); }, foata_scene, levels_scene, history_scene, producers_scene, placeless_scene};
   for (const scene_maker& make : scenes) {
     std::unique_ptr<order_scene> s = make();
     const std::vector<order_conf> confs = scene_configurations(*s);
