@@ -125,3 +125,17 @@ inline std::unique_ptr<order_scene> producers_scene() {
   s->candidate(tc, {m1}, {z1});
   return s;
 }
+
+// One transition twice in a row: t1: a* -> c, t2: b* -> b (a self-loop). e1 (t1), e2 (t2 on b's
+// first token), e3 (t2 on its second). Candidate: t2 once more, onto a new mp-condition of b.
+inline std::unique_ptr<order_scene> repeat_scene() {
+  auto s = std::make_unique<order_scene>("repeated transition");
+  place *a = s->pl("a", 1), *b = s->pl("b", 1), *c = s->pl("c");
+  transition *t1 = s->tr("t1", {a}, {c}), *t2 = s->tr("t2", {b}, {b});
+  auto *a1 = s->cond(a, 1, 1), *b1 = s->cond(b, 1, 1), *b2 = s->cond(b, 2), *b3 = s->cond(b, 3), *c1 = s->cond(c, 1);
+  s->event(t1, {a1}, {c1});  // e1
+  s->event(t2, {b1}, {b2});  // e2
+  s->event(t2, {b2}, {b3});  // e3
+  s->candidate(t2, {b3}, {s->fresh_cond(b, 4)});
+  return s;
+}
