@@ -1,0 +1,135 @@
+// MPbuilder: the SAT-based unraveller that grows the merged process of a safe net directly, base
+// event after base event, each new mp-event found as a satisfying assignment of the main
+// configuration group. It creates the merged process and never deletes it: build_unravelling
+// hands it to the caller. It owns its solver, groups and cut-off constraint generator, and the
+// lists below; the net stays the caller's (changed during a build, restored at its end).
+#pragma once
+
+#include <list>
+
+#include "core/bit_array.h"
+#include "core/dyn_arr.h"
+#include "core/mc_opt.h"
+#include "mproc/mc_problem_mp.h"
+
+// The cut-off constraint generator over a builder kind B; owned by the builder.
+template <class B>
+class Cutoff_constraint_generator;
+
+// MP is ll_merged_process or stg_merged_process. Reads "solver", "restrict_branching",
+// "store_cnf_formula", "all_solutions", "optimistic_successors", "incremental_acyclic_constraint",
+// "backward_conflict_constraints" and "output_configurations": a caller sets all of them.
+template <class MP>
+class MPbuilder : public mc_problem_mp<MP> {
+ public:
+  typedef mc_problem_mp<MP> base;
+  typedef typename base::E E;
+  typedef typename base::C C;
+  typedef typename MP::TRANSITION T;
+  typedef typename MP::PLACE PL;
+  typedef typename MP::NET N;
+  typedef void (*callback_t)(const char*);
+
+  // Owned; null until the cut-off constraints are wired in (make_cutoff_generator).
+  Cutoff_constraint_generator<MPbuilder<MP>>* cutoff_generator;
+  callback_t callback;  // running statistics; may be null
+  // Per net transition (number - 1): the transitions that may follow it; owned lists.
+  dyn_arr<dyn_arr<T*>*> successor_lists;
+  // The base events still to be processed; a null entry is an iteration without base event.
+  // Queued mp-events (and the unnumbered mp-conditions they made) belong to the builder until
+  // they are inserted; the destructor frees those left after an early stop.
+  std::list<E*> queue;
+  // Per net place (number - 1): its mp-conditions by increasing depth; owned lists whose last
+  // entry may be the unnumbered mp-condition of a queued mp-event.
+  dyn_arr<dyn_arr<C*>*> place_conditions;
+  // Transitions (of the net as it stands during a build, number - 1) that lost a preset place
+  // with the dead nodes: they never fire and are never tried.
+  BitArray dead_transitions;
+  // The live transitions of the net during a build, in its order: the full candidate set.
+  dyn_arr<T*> live_transitions;
+
+  // Creates a new empty merged process over the net; the caller receives it from
+  // build_unravelling.
+  MPbuilder(N* net, const mc_opt& opt, callback_t cb);
+  ~MPbuilder() override;
+
+  void print_results(FILE*) override {}
+  // Acyclicity corrections first (lazy mode), then cut-off configurations.
+  bool generate_correction_constraints(ev_cond_group& g) override;
+
+  // "|B|=%u |E|=%u |Q|=%u" to the callback, when there is one.
+  virtual void print_runing_statistics() const;
+  // Validates a new extension against the configuration that enabled it (an Error and false on
+  // the first failure), and against the expected merged process when a file names one.
+  virtual bool check_solution_mp(ev_cond_group& g, E* base_event, E* ext) const;
+  // The loop; returns the merged process, also after an early stop (error level 2).
+  virtual MP* build_unravelling();
+
+  // ---- the loop's steps ----
+  void preprocess_net();
+  // False (after the Error) when a place holds more than one token: nothing more is built.
+  bool insert_init_marking();
+  void insert_initially_enabled_transitions();
+  void insert_event(E* x);
+  E* extract_from_the_queue();
+  // One of successor_lists or the net's transition array; not the caller's.
+  const dyn_arr<T*>& get_potential_successors(E* e);
+  // Writes "error_assignment", "error_trace" and "error.mp" and ends the process.
+  [[noreturn]] void report_comparison_error(ev_cond_group& g, E* x);
+
+  // ---- extension search ----
+  void generate_transition_independent_constraints(ev_cond_group& g, E* e, clause_group cg);
+  void generate_enabling_constraint(ev_cond_group& g, E* e, T* t, clause_group cg);
+  void generate_lconf_constraint_external(ev_cond_group& g, T* t, clause_group cg);
+  void generate_nonredundancy_constraint(ev_cond_group& g, E* x, clause_group cg);
+  void generate_nonredundancy_constraints(ev_cond_group& g, T* t, clause_group cg);
+  // A new mp-event of t from the last satisfying assignment; the caller's until inserted.
+  E* extract_possible_extension(ev_cond_group& g, T* t);
+
+  // ---- cut-off constraints (the generator's side) ----
+  // True when a cut-off event of the group's configuration was found and constraints added.
+  bool handle_cutoff_configuraiton(ev_cond_group& g);
+  // Makes the group's configuration one whose only maximal mp-event is e (over the relevant
+  // mp-events R, sorted by number).
+  void generate_lconf_formula(ev_cond_group& g, E* e, const dyn_arr<E*>& R, clause_group cg);
+  // The generator this builder uses, or null to build without cut-off constraints.
+  Cutoff_constraint_generator<MPbuilder<MP>>* make_cutoff_generator();
+  void delete_cutoff_generator();
+  // Binds the generator (when there is one) to a new base-event search.
+  void rebind_cutoff_generator(ev_cond_group& g, clause_group cg);
+
+  N* net() const { return this->prefix->get_original_net(); }
+
+ protected:
+  // The candidate clause group: slot 1 of the solver's group list.
+  clause_group candidate_group() const { return this->solver->groups[1]; }
+  bool is_dead(const T* t) const { return t->number <= dead_transitions.size() && dead_transitions.test(t->number - 1); }
+  // The list of a place's mp-conditions.
+  dyn_arr<C*>& conditions_of(const PL* p) const { return *place_conditions[p->number - 1]; }
+  // Frees the queued mp-events and the unnumbered mp-conditions of the place lists.
+  void release_unbuilt_nodes();
+  // The finish: restores the net, sorts and renumbers the merged process, clears the marks.
+  void finish();
+  // The quick rejection of a candidate, without SAT work: a dead transition, or a preset place
+  // whose latest mp-condition is missing or consumed by the base event.
+  bool may_follow(T* t, E* e) const;
+  // One solve of the current instance, with its size and time written to stderr; true when
+  // satisfiable.
+  bool solve_reporting();
+  // Whether the last satisfying assignment puts x into the group's configuration (an mp-event
+  // without literal, marked or not yet inserted, is not in it).
+  bool chosen(ev_cond_group& g, const E* x) const;
+
+  MP* discarded = nullptr;  // a merged process refused by build_unravelling; freed with the builder
+};
+
+#include "mproc/unravel/mp_builder_core.h"
+#include "mproc/unravel/mp_builder_cutoffs.h"
+#include "mproc/unravel/mp_unravel_loop.h"
+#include "mproc/unravel/mp_extension_search.h"
+#include "mproc/unravel/mp_validation.h"
+#include "mproc/unravel/mp_error_dump.h"
+
+extern template class MPbuilder<ll_merged_process>;
+extern template class MPbuilder<stg_merged_process>;
+

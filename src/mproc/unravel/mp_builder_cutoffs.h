@@ -1,0 +1,36 @@
+// MPbuilder: where the cut-off constraint generator is created, bound and driven, and the
+// correction of cut-off configurations. Until the generator is wired in here the builder runs
+// without cut-off constraints: make_cutoff_generator gives null and no configuration is judged a
+// cut-off, which is complete for nets without cycles only.
+#pragma once
+
+#include "core/error.h"
+#include "mproc/unravel/mp_builder.h"
+
+// ---- the generator's spot: creation, release, binding ----
+template <class MP>
+Cutoff_constraint_generator<MPbuilder<MP>>* MPbuilder<MP>::make_cutoff_generator() {
+  return nullptr;
+}
+
+template <class MP>
+void MPbuilder<MP>::delete_cutoff_generator() {
+  cutoff_generator = nullptr;
+}
+
+template <class MP>
+void MPbuilder<MP>::rebind_cutoff_generator(ev_cond_group&, clause_group) {}
+
+template <class MP>
+bool MPbuilder<MP>::handle_cutoff_configuraiton(ev_cond_group&) {
+  return false;
+}
+// ---- end of the generator's spot ----
+
+template <class MP>
+bool MPbuilder<MP>::generate_correction_constraints(ev_cond_group& g) {
+  if (base::generate_correction_constraints(g)) return true;
+  if (!handle_cutoff_configuraiton(g)) return false;
+  print_message(stderr, "\nThe configuration is CUT_OFF, new constraints have been added");
+  return true;
+}
