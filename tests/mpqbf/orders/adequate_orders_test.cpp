@@ -154,6 +154,8 @@ TEST(AdequateOrders, WorkedCases) {
       {"a candidate consumes in its side's history", history_scene, 4, 3, {{0, 2, 5}, {}}, {{0, 2}, {0}}, true},
       {"a candidate consumes in its side's history, exchanged", history_scene, 4, 3, {{0, 2}, {0}},
        {{0, 2, 5}, {}}, false},
+      {"two candidate literals add one event to the size", history_scene, 4, 3, {{0, 2, 5}, {}}, {{5}, {0, 1}},
+       false},
       {"production decides before consumption", producers_scene, 4, 2, {{0, 3}, {}}, {{1, 2}, {}}, true},
       {"a self-loop produces nothing", producers_scene, 4, 2, {{0, 4}, {}}, {{0, 2}, {}}, true},
   };
