@@ -15,9 +15,14 @@ namespace {
 
 const int refined_orders[] = {2, 3, 4};
 
-// The conversion nets and the first random safe nets of a seed.
+// The conversion nets, a dead transition numbered between live ones that feeds a live place (the
+// build takes it out and renumbers the others, so the node lists the orders search by number
+// change under them), and the first random safe nets of a seed.
 std::vector<named_net> order_nets() {
   std::vector<named_net> nets = conversion_nets();
+  nets.push_back({"dead feeder",
+                  {{"a", 1}, {"b", 0}, {"dead", 0}, {"c", 0}},
+                  {{"t1", {"a"}, {"b"}}, {"never", {"dead"}, {"b"}}, {"t2", {"b"}, {"c"}}, {"t3", {"c"}, {"a"}}}});
   for_random_safe_nets(23, 4, 40, [&](const named_net& n, unsigned attempt) {
     nets.push_back(n);
     nets.back().title = "random net " + std::to_string(attempt);
