@@ -33,7 +33,7 @@ struct order_scene {
   LLNet net;
   order_mp mp{&net};
   mp_builder<order_mp> b{mp};
-  dyn_arr<order_event*> slice;         // owned: candidates, number 0
+  dyn_arr<order_event*> slice;          // owned: candidates, number 0
   std::vector<order_condition*> fresh;  // owned: the candidates' new mp-conditions, number 0
 
   explicit order_scene(std::string t) : title(std::move(t)) {}

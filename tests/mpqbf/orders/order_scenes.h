@@ -84,3 +84,58 @@ inline std::unique_ptr<order_scene> empty_scene() {
   s->cond(s->pl("a", 1), 1, 1);
   return s;
 }
+
+// Foata levels of equal sizes: t1: a* -> b, c; t2: b* -> d; t3: c* -> e. e1 (t1) refills b and
+// c; t2 and t3 each have an mp-event on the initial token (concurrent with e1) and one on e1's
+// token (after it): e2, e3 (t2) and e4, e5 (t3). {e1, e2, e5} has the levels {t1, t2}, {t3};
+// {e1, e3, e4} has {t1, t3}, {t2}. Candidate: t2 on e1's token, onto a new mp-condition of d.
+inline std::unique_ptr<order_scene> levels_scene() {
+  auto s = std::make_unique<order_scene>("levels of equal size");
+  place *a = s->pl("a", 1), *b = s->pl("b", 1), *c = s->pl("c", 1), *d = s->pl("d"), *e = s->pl("e");
+  transition *t1 = s->tr("t1", {a}, {b, c}), *t2 = s->tr("t2", {b}, {d}), *t3 = s->tr("t3", {c}, {e});
+  auto *a1 = s->cond(a, 1, 1), *b1 = s->cond(b, 1, 1), *c1 = s->cond(c, 1, 1), *b2 = s->cond(b, 2),
+       *c2 = s->cond(c, 2), *d1 = s->cond(d, 1), *e1 = s->cond(e, 1);
+  s->event(t1, {a1}, {b2, c2});  // e1
+  s->event(t2, {b1}, {d1});      // e2
+  s->event(t2, {b2}, {d1});      // e3
+  s->event(t3, {c1}, {e1});      // e4
+  s->event(t3, {c2}, {e1});      // e5
+  s->candidate(t2, {b2}, {s->fresh_cond(d, 2)});
+  return s;
+}
+
+// Two producing and three consuming transitions of the first place m: ta: x* -> m, tb: y* -> m,
+// te: m -> m (a self-loop, numbered before the other consumers), tc: m -> z, td: m -> w. e1..e4
+// (ta, tb, tc, td) are on m's first token, e5 (te) takes it and puts m's second one. So {e1, e4}
+// and {e2, e3} tie on m's occupancy and differ in who produced and who consumed; {e1, e5} ties
+// with {e1, e3} too, since a self-loop never counts as producing. Candidate: tc on m's first
+// token, onto z's existing mp-condition.
+inline std::unique_ptr<order_scene> producers_scene() {
+  auto s = std::make_unique<order_scene>("two producers");
+  place *m = s->pl("m"), *x = s->pl("x", 1), *y = s->pl("y", 1), *z = s->pl("z"), *w = s->pl("w");
+  transition *ta = s->tr("ta", {x}, {m}), *tb = s->tr("tb", {y}, {m}), *te = s->tr("te", {m}, {m}),
+             *tc = s->tr("tc", {m}, {z}), *td = s->tr("td", {m}, {w});
+  auto *m1 = s->cond(m, 1), *x1 = s->cond(x, 1, 1), *y1 = s->cond(y, 1, 1), *z1 = s->cond(z, 1), *w1 = s->cond(w, 1),
+       *m2 = s->cond(m, 2);
+  s->event(ta, {x1}, {m1});  // e1
+  s->event(tb, {y1}, {m1});  // e2
+  s->event(tc, {m1}, {z1});  // e3
+  s->event(td, {m1}, {w1});  // e4
+  s->event(te, {m1}, {m2});  // e5
+  s->candidate(tc, {m1}, {z1});
+  return s;
+}
+
+// One transition twice in a row: t1: a* -> c, t2: b* -> b (a self-loop). e1 (t1), e2 (t2 on b's
+// first token), e3 (t2 on its second). Candidate: t2 once more, onto a new mp-condition of b.
+inline std::unique_ptr<order_scene> repeat_scene() {
+  auto s = std::make_unique<order_scene>("repeated transition");
+  place *a = s->pl("a", 1), *b = s->pl("b", 1), *c = s->pl("c");
+  transition *t1 = s->tr("t1", {a}, {c}), *t2 = s->tr("t2", {b}, {b});
+  auto *a1 = s->cond(a, 1, 1), *b1 = s->cond(b, 1, 1), *b2 = s->cond(b, 2), *b3 = s->cond(b, 3), *c1 = s->cond(c, 1);
+  s->event(t1, {a1}, {c1});  // e1
+  s->event(t2, {b1}, {b2});  // e2
+  s->event(t2, {b2}, {b3});  // e3
+  s->candidate(t2, {b3}, {s->fresh_cond(b, 4)});
+  return s;
+}
