@@ -29,10 +29,12 @@ void MPbuilder<MP>::release_unbuilt_nodes() {
   for (E* e : queue) delete e;
   queue.clear();
   for (dyn_arr<C*>* l : place_conditions) {
-    if (!l->empty() && l->last()->number == 0) delete l->last();
     unsigned w = 0;
     for (C* c : *l)
-      if (c->number != 0) (*l)[w++] = c;
+      if (c->number != 0)
+        (*l)[w++] = c;
+      else
+        delete c;
     l->truncate(w);
   }
 }
