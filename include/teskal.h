@@ -179,6 +179,19 @@ void* TESKAL_new_unraveller_manager_stg(void* stg, const mc_opt& options, TESKAL
 extern char correct_mp_file[1000];
 
 // ---- 2QBF unravellers ----
+// A builder that unravels a safe low-level net (an STG) directly into a merged process level by
+// level, dropping cut-offs by a 2QBF check under the adequate order "order" (0 set inclusion,
+// 1 McMillan's, 2 size-lexicographic, 3 Foata normal form, 4 place projection). Every
+// TESKAL_build returns a new merged process over the net (the client's; null when the net or the
+// order is refused), whose waiting candidates end as cut-off mp-events unless "no_cutoffs" is
+// set; it prints the process-wide solver totals on standard output and sends
+// "conf_size=.. |B|=.. |E|=.. |Q|=.." running statistics to the callback (which may be null).
+// The options must hold "solver", "restrict_branching", "store_cnf_formula", "all_solutions",
+// "optimistic_successors", "incremental_acyclic_constraint", "backward_conflict_constraints",
+// "order" and "no_cutoffs". An unsafe net is reported as an Error (error level 2). The net is
+// changed during a build and restored at its end.
+void* TESKAL_new_QBF_unraveller_manager_ll_net(void* net, const mc_opt& options, TESKAL_print_callback callback);
+void* TESKAL_new_QBF_unraveller_manager_stg(void* stg, const mc_opt& options, TESKAL_print_callback callback);
 
 // ---- LTL ----
 // Reads a net of the kind (PEP low-level, PEP high-level, ".g") into which a Buechi monitor has

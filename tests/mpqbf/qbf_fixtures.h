@@ -1,0 +1,76 @@
+// Fixtures of the 2QBF unraveller tests: the full option set the builder reads, a named net as a
+// library net of either kind with one build through the builder, and a canonical text of a
+// merged process that does not depend on the order its nodes were found in. The fixture owns the
+// net; each build's merged process is the caller's.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mproc/mp_test_nets.h"
+#include "mpqbf/mpqbf_builder.h"
+
+struct qbf_options {
+  int order = 1;
+  int no_cutoffs = 0;
+  int solver = 1;
+  int incremental = 0;
+  int backward = 0;
+
+  mc_opt map() const {
+    mc_opt o;
+    o.set("solver", solver).set("restrict_branching", 0).set("store_cnf_formula", 0).set("all_solutions", 0);
+    o.set("optimistic_successors", 0).set("incremental_acyclic_constraint", incremental);
+    o.set("backward_conflict_constraints", backward).set("order", order).set("no_cutoffs", no_cutoffs);
+    return o;
+  }
+  std::string name() const {
+    return "order " + std::to_string(order) + ", no_cutoffs " + std::to_string(no_cutoffs) + ", solver " +
+           std::to_string(solver) + ", incremental " + std::to_string(incremental) + ", backward " +
+           std::to_string(backward);
+  }
+};
+
+template <class MP>
+struct qbf_net {
+  typedef typename MP::NET N;
+  oracle_net onet;
+  std::unique_ptr<N> net;
+
+  explicit qbf_net(const named_net& n) : onet(oracle_of(n)), net(library_net_of<N>(onet)) {
+    net->sort_place_prepostsets();
+    net->sort_transition_prepostsets();
+  }
+
+  std::unique_ptr<MP> build(const qbf_options& o, typename MPQBFbuilder<MP>::callback_t cb = nullptr) {
+    MPQBFbuilder<MP> b(net.get(), o.map(), cb);
+    return std::unique_ptr<MP>(b.build_unravelling());
+  }
+};
+
+// Each mp-condition as "place^depth" (with "*" when initially marked) and each mp-event as its
+// transition, its preset and postset in those terms and its cut-off mark, sorted.
+template <class MP>
+std::string canonical_text(const MP& mp) {
+  auto cond = [](const auto* c) {
+    return std::string(c->tokens ? "*" : "") + c->label->get_name() + "^" + std::to_string(c->depth);
+  };
+  std::multiset<std::string> conditions, events;
+  for (const auto* c : mp.places) conditions.insert(cond(c));
+  for (const auto* e : mp.transitions) {
+    std::multiset<std::string> pre, post;
+    for (const auto* c : e->preset) pre.insert(cond(c));
+    for (const auto* c : e->postset) post.insert(cond(c));
+    std::string s = "T" + std::to_string(e->label->number) + (e->is_cutoff() ? " cut-off (" : " (");
+    for (const std::string& x : pre) s += " " + x;
+    s += " ) (";
+    for (const std::string& x : post) s += " " + x;
+    events.insert(s + " )");
+  }
+  std::string text;
+  for (const std::string& c : conditions) text += c + "\n";
+  for (const std::string& e : events) text += e + "\n";
+  return text;
+}
