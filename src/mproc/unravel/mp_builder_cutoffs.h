@@ -7,24 +7,8 @@
 #include "core/error.h"
 #include "mproc/unravel/mp_builder.h"
 
-// ---- the generator's spot: creation, release, binding ----
-template <class MP>
-Cutoff_constraint_generator<MPbuilder<MP>>* MPbuilder<MP>::make_cutoff_generator() {
-  return nullptr;
-}
-
-template <class MP>
-void MPbuilder<MP>::delete_cutoff_generator() {
-  cutoff_generator = nullptr;
-}
-
-template <class MP>
-void MPbuilder<MP>::rebind_cutoff_generator(ev_cond_group&, clause_group) {}
-
-template <class MP>
-bool MPbuilder<MP>::handle_cutoff_configuraiton(ev_cond_group&) {
-  return false;
-}
+// ---- the generator's spot: creation, release, binding, the cut-off check ----
+#include "mproc/unravel/mp_builder_correction.h"
 // ---- end of the generator's spot ----
 
 template <class MP>
