@@ -191,7 +191,8 @@ config_set without(const config_set& all, const std::function<bool(const std::ve
 // relevant mp-events never touch (constant place literals) and mp-events on cycles.
 std::vector<named_net> generator_nets() {
   std::vector<named_net> all = conversion_nets();
-  return {ring_net(1), ring_net(3), all[8], all[3], all[10], all[7], philosophers_net(2)};
+  return {ring_net(1), ring_net(3), all[8], all[3], all[10], all[7], philosophers_net(2), loop_entered_anywhere(2),
+          loop_entered_anywhere(3)};
 }
 
 }  // namespace

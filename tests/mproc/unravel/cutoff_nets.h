@@ -28,13 +28,28 @@ inline named_net philosophers_net(unsigned n) {
   return r;
 }
 
-// The nets of the end-to-end checks: rings, choices inside cycles, philosophers, and the nets
-// every conversion is checked on.
+// A loop through k places entered at any of them: the first mp-events of the ways in merge into
+// a cycle of the merged process.
+inline named_net loop_entered_anywhere(unsigned k) {
+  named_net r{"loop of " + std::to_string(k) + " entered anywhere", {{"s", 1}}, {}};
+  auto l = [](unsigned i) { return "l" + std::to_string(i); };
+  for (unsigned i = 0; i < k; ++i) r.places.push_back({l(i), 0});
+  for (unsigned i = 0; i < k; ++i) {
+    r.transitions.push_back({"enter" + std::to_string(i), {"s"}, {l(i)}});
+    r.transitions.push_back({"step" + std::to_string(i), {l(i)}, {l((i + 1) % k)}});
+  }
+  return r;
+}
+
+// The nets of the end-to-end checks: rings, choices inside cycles, philosophers, a merged process
+// with a cycle, and the nets every conversion is checked on.
 inline std::vector<named_net> cyclic_nets() {
   std::vector<named_net> nets = conversion_nets();
   nets.push_back(ring_net(1));
   nets.push_back(ring_net(3));
   nets.push_back(philosophers_net(3));
+  nets.push_back(loop_entered_anywhere(2));
+  nets.push_back(loop_entered_anywhere(3));
   nets.push_back({"choice inside a cycle",
                   {{"a", 1}, {"b", 0}, {"c", 0}},
                   {{"t1", {"a"}, {"b"}}, {"t2", {"a"}, {"c"}}, {"t3", {"b"}, {"a"}}, {"t4", {"c"}, {"a"}}}});
