@@ -139,7 +139,7 @@ typename MPbuilder<MP>::E* MPbuilder<MP>::extract_from_the_queue() {
     queue.erase(it);
     return e;
   };
-  if (this->options.get("optimistic_successors") || queue.front() == nullptr) return take(queue.begin());
+  if (this->options.get("optimistic_successors")) return take(queue.begin());
   auto first = [&](auto rule) {
     for (auto it = queue.begin(); it != queue.end(); ++it)
       if (*it && rule(*it)) return it;

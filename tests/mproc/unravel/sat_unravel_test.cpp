@@ -125,10 +125,19 @@ TEST(SatUnravelling, RandomAcyclicNetsReachTheExplorersMarkings) {
   EXPECT_EQ(checked, 15u);
 }
 
+// "optimistic_successors" changes the order of the work (first in, first out, reduced candidate
+// sets, a last pass without base event), never the merged process.
 TEST(SatUnravelling, QueueDisciplineDoesNotChangeTheResult) {
-  for (const named_net& n : acyclic_nets()) {
+  std::vector<named_net> nets = acyclic_nets();
+  std::mt19937 rng(11);
+  while (nets.size() < 14) {
+    named_net n = random_acyclic_net(rng, 6, 6);
+    oracle_space sp = oracle_explore(oracle_of(n), 200);
+    if (sp.complete && sp.safe && sp.markings.size() >= 4) nets.push_back(n);
+  }
+  for (const named_net& n : nets) {
     SCOPED_TRACE(n.title);
-    unravel_net<ll_merged_process> f(n);
+    unravel_net<stg_merged_process> f(n);
     unravel_options fifo, chosen;
     fifo.optimistic = 1;
     EXPECT_EQ(mp_text(*f.build(fifo)), mp_text(*f.build(chosen)));
