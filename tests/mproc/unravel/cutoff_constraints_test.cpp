@@ -282,6 +282,40 @@ TEST(CutoffConstraints, RepeatedRequestsAddNothingNew) {
   EXPECT_EQ(g.event_groups.size(), 3u);
 }
 
+TEST(CutoffConstraints, ConstantPlaceLiteralsKeepTheConstraint) {
+  // Places whose literal in the per-event group is a constant equal to the initial marking say
+  // nothing about a difference; the clause must still be added with what is left, down to the
+  // unit that forbids the mp-event. In the self-loop of one place its one place literal folds to
+  // TRUE; in the two toggles, down_x never touches y0 (TRUE) nor y1 (no mp-condition left:
+  // FALSE).
+  struct row {
+    named_net net;
+    unsigned event;
+    std::vector<literal> constants;  // by place: the literal expected, or UNINITIALIZED for a variable
+    config_set left;
+  };
+  const literal T = literal::LITERAL_TRUE, F = literal::LITERAL_FALSE, V = literal::LITERAL_UNINITIALIZED;
+  const std::vector<row> rows = {
+      {ring_net(1), 0, {T}, {{}}},
+      {conversion_nets()[8], 1, {V, V, T, F}, {{}, {0}, {0, 2}, {2}, {2, 3}, {0, 2, 3}}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.net.title);
+    generator_case c(r.net);
+    c.bind();
+    EXPECT_TRUE(c.b->cutoff_generator->run1(c.event(r.event), nullptr));
+    ev_cond_group& g = *c.b->cutoff_generator->event_groups[r.event];
+    for (unsigned p = 0; p < r.constants.size(); ++p) {
+      literal l = g.peek_lit(ev_cond_group::PLACE_LITS, p);
+      if (r.constants[p] == V)
+        EXPECT_FALSE(l.is_const()) << "place " << p;
+      else
+        EXPECT_EQ(l, r.constants[p]) << "place " << p;
+    }
+    EXPECT_EQ(c.solutions(), r.left);
+  }
+}
+
 TEST(CutoffConstraints, MarksOfTheSearchSurviveAndHideTheirEvents) {
   // Two toggles: up_x, down_x, up_y, down_y. With up_y marked by the search, it has no component
   // and is no relevant event of anyone; the marks are the search's again after every call.
