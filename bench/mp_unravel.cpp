@@ -4,7 +4,9 @@
 // both merged processes, the prefix's events, conditions and cut-offs, and the seconds of each
 // step. The unraveller writes a line per SAT call to the standard error stream; those lines are
 // sent to /dev/null while it runs.
-// Usage: bench_mp_unravel [philosophers|ring N...]...   (default: philosophers 2 to 6, ring 8 to 64)
+// Families: n dining philosophers, the ring of n places, and n processes through one shared place
+// (a prefix that grows as n 2^(n-1), a merged process as n^2).
+// Usage: bench_mp_unravel [philosophers|ring|lock N...]...   (no arguments: a default series)
 #include <fcntl.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -60,6 +62,20 @@ std::unique_ptr<LLNet> ring(unsigned n) {
   return net;
 }
 
+// n processes s_i -> t_i -> d_i, each passing through one shared place r that it takes and gives
+// back: the prefix holds every order of the passes up to the set of processes done, the merged
+// process one mp-event per process and depth of r.
+std::unique_ptr<LLNet> lock(unsigned n) {
+  auto net = std::make_unique<LLNet>();
+  place* r = add_ll_place(*net, "r", 1);
+  for (unsigned i = 0; i < n; ++i) {
+    place* s = add_ll_place(*net, "s" + std::to_string(i), 1);
+    place* d = add_ll_place(*net, "d" + std::to_string(i));
+    add_ll_transition(*net, "t" + std::to_string(i), {s, r}, {d, r});
+  }
+  return net;
+}
+
 double now() {
   timeval tv;
   gettimeofday(&tv, nullptr);
@@ -99,7 +115,7 @@ unsigned cutoffs(const ll_prefix& p) {
 
 // One line per size; false once the error level says that something went wrong.
 bool measure(const std::string& family, unsigned n) {
-  std::unique_ptr<LLNet> net = family == "ring" ? ring(n) : philosophers(n);
+  std::unique_ptr<LLNet> net = family == "ring" ? ring(n) : family == "lock" ? lock(n) : philosophers(n);
 
   std::unique_ptr<ll_merged_process> direct;
   double t0 = now();
@@ -141,18 +157,19 @@ int main(int argc, char** argv) {
   std::vector<std::pair<std::string, unsigned>> runs;
   std::string family;
   for (int i = 1; i < argc; ++i) {
-    if (!strcmp(argv[i], "philosophers") || !strcmp(argv[i], "ring"))
+    if (!strcmp(argv[i], "philosophers") || !strcmp(argv[i], "ring") || !strcmp(argv[i], "lock"))
       family = argv[i];
     else if (!family.empty() && atoi(argv[i]) > 0)
       runs.push_back({family, unsigned(atoi(argv[i]))});
     else {
-      fprintf(stderr, "usage: %s [philosophers|ring N...]...\n", argv[0]);
+      fprintf(stderr, "usage: %s [philosophers|ring|lock N...]...\n", argv[0]);
       return 2;
     }
   }
   if (runs.empty()) {
-    for (unsigned n = 2; n <= 6; ++n) runs.push_back({"philosophers", n});
+    for (unsigned n : {2u, 4u, 8u, 16u, 32u}) runs.push_back({"philosophers", n});
     for (unsigned n : {8u, 16u, 32u, 64u}) runs.push_back({"ring", n});
+    for (unsigned n : {2u, 4u, 6u, 8u, 10u}) runs.push_back({"lock", n});
   }
   verbosity_level(0);
   printf("%-13s %4s  %6s %6s %9s  %7s %7s %6s %9s  %6s %6s %9s\n", "net", "n", "|E|mp", "|B|mp", "unravel s",

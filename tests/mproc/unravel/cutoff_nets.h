@@ -28,6 +28,18 @@ inline named_net philosophers_net(unsigned n) {
   return r;
 }
 
+// n processes s_i -> t_i -> d_i through one shared place r that each takes and gives back.
+inline named_net shared_place_net(unsigned n) {
+  named_net r{"shared place of " + std::to_string(n), {{"r", 1}}, {}};
+  for (unsigned i = 0; i < n; ++i) {
+    const std::string k = std::to_string(i);
+    r.places.push_back({"s" + k, 1});
+    r.places.push_back({"d" + k, 0});
+    r.transitions.push_back({"t" + k, {"s" + k, "r"}, {"d" + k, "r"}});
+  }
+  return r;
+}
+
 // A loop through k places entered at any of them: the first mp-events of the ways in merge into
 // a cycle of the merged process.
 inline named_net loop_entered_anywhere(unsigned k) {
@@ -50,6 +62,7 @@ inline std::vector<named_net> cyclic_nets() {
   nets.push_back(philosophers_net(3));
   nets.push_back(loop_entered_anywhere(2));
   nets.push_back(loop_entered_anywhere(3));
+  nets.push_back(shared_place_net(3));
   nets.push_back({"choice inside a cycle",
                   {{"a", 1}, {"b", 0}, {"c", 0}},
                   {{"t1", {"a"}, {"b"}}, {"t2", {"a"}, {"c"}}, {"t3", {"b"}, {"a"}}, {"t4", {"c"}, {"a"}}}});

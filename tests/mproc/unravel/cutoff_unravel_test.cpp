@@ -121,3 +121,14 @@ TEST(CutoffUnravelling, RingGivesOneMpEventPerTransition) {
     EXPECT_EQ(r.err.find("internal error"), std::string::npos);
   }
 }
+
+TEST(CutoffUnravelling, RandomSafeNetsReachTheExplorersMarkings) {
+  const std::vector<unravel_settings> settings = variations();
+  unsigned found = for_random_safe_nets(11, 12, 60, [&](const named_net& n, unsigned attempt) {
+    SCOPED_TRACE("attempt " + std::to_string(attempt));
+    const unravel_settings& s = settings[attempt % settings.size()];
+    SCOPED_TRACE(s.name());
+    expect_explorers_markings<ll_merged_process>(n, s);
+  });
+  EXPECT_EQ(found, 12u);
+}
