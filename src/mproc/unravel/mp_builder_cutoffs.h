@@ -1,7 +1,5 @@
 // MPbuilder: where the cut-off constraint generator is created, bound and driven, and the
-// correction of cut-off configurations. Until the generator is wired in here the builder runs
-// without cut-off constraints: make_cutoff_generator gives null and no configuration is judged a
-// cut-off, which is complete for nets without cycles only.
+// correction of cut-off configurations: acyclicity first (lazy mode), then cut-off events.
 #pragma once
 
 #include "core/error.h"
