@@ -226,43 +226,96 @@ TEST(CutoffConstraints, OneEventExcludesTheConfigurationsWhereItReturnsHome) {
     }
 }
 
+namespace {
+
+// What the constraints of the pair (e1, e2) exclude, besides what those of each event alone do:
+// both in, e2 in the local configuration of e1, one marking; in one component, when neither
+// consumes what the other produces, also the other way round. Two events that never occur
+// together, or that feed each other directly, are no pair.
+std::function<bool(const std::vector<unsigned>&)> pair_excluded(const plain_mp& mp, unsigned e1, unsigned e2) {
+  const auto& x = mp.events[e1];
+  const auto& y = mp.events[e2];
+  const bool never_together = share(x.pre, y.pre) || share(x.post, y.post);
+  const bool one_component = reaches(mp, e1, e2) && reaches(mp, e2, e1);
+  const bool a = share(x.post, y.pre), b = share(y.post, x.pre);
+  return [=, &mp](const std::vector<unsigned>& k) {
+    if (never_together || (one_component && a && b)) return false;
+    if (one_component && a) return same_marking_inside(mp, k, e2, e1);
+    if (one_component && !b && same_marking_inside(mp, k, e2, e1)) return true;
+    return same_marking_inside(mp, k, e1, e2);
+  };
+}
+
+// Checks run1 (e1, e2) on a fresh copy of the case against the oracle; true when the pair
+// excluded more than its two events alone.
+template <class MAKE>
+bool check_pair(MAKE make, const config_set& all, unsigned e1, unsigned e2) {
+  std::unique_ptr<generator_case> c = make();
+  c->bind();
+  c->b->cutoff_generator->run1(c->event(e1), c->event(e2));
+  const plain_mp& mp = c->plain;
+  auto alone = [&](const std::vector<unsigned>& k) { return returns_home(mp, k, e1) || returns_home(mp, k, e2); };
+  auto pair = pair_excluded(mp, e1, e2);
+  const config_set left = without(all, [&](auto& k) { return alone(k) || pair(k); });
+  EXPECT_EQ(c->solutions(), left);
+  return left != without(all, alone);
+}
+
+}  // namespace
+
 TEST(CutoffConstraints, PairExcludesEqualMarkingsAlongCausality) {
-  unsigned pair_cases = 0, cycle_cases = 0;  // pairs that exclude more than their two events do
+  unsigned pair_cases = 0;
   for (const named_net& n : generator_nets()) {
     SCOPED_TRACE(n.title);
     generator_case probe(n);
     probe.bind();
     const config_set all = probe.solutions();
-    const plain_mp& mp = probe.plain;
-    const unsigned count = mp.events.size();
+    const unsigned count = probe.plain.events.size();
     for (unsigned e1 = 0; e1 < count; ++e1)
       for (unsigned e2 = 0; e2 < count; ++e2) {
         if (e1 == e2) continue;
         SCOPED_TRACE("e" + std::to_string(e1 + 1) + ", e" + std::to_string(e2 + 1));
-        const auto& x = mp.events[e1];
-        const auto& y = mp.events[e2];
-        const bool never_together = share(x.pre, y.pre) || share(x.post, y.post);
-        const bool one_component = reaches(mp, e1, e2) && reaches(mp, e2, e1);
-        const bool a = share(x.post, y.pre), b = share(y.post, x.pre);
-        auto excluded = [&](const std::vector<unsigned>& k) {
-          if (returns_home(mp, k, e1) || returns_home(mp, k, e2)) return true;
-          if (never_together || (one_component && a && b)) return false;
-          if (one_component && a && !b) return same_marking_inside(mp, k, e2, e1);
-          if (one_component && !a && !b && same_marking_inside(mp, k, e2, e1)) return true;
-          return same_marking_inside(mp, k, e1, e2);
-        };
-        generator_case c(n);
-        c.bind();
-        c.b->cutoff_generator->run1(c.event(e1), c.event(e2));
-        const config_set left = without(all, excluded);
-        EXPECT_EQ(c.solutions(), left);
-        if (left != without(all, [&](auto& k) { return returns_home(mp, k, e1) || returns_home(mp, k, e2); })) {
-          ++pair_cases;
-          if (one_component) ++cycle_cases;
-        }
+        if (check_pair([&] { return std::make_unique<generator_case>(n); }, all, e1, e2)) ++pair_cases;
       }
   }
   EXPECT_GT(pair_cases, 0u);
+}
+
+TEST(CutoffConstraints, PairOnACycleIsExcludedBothWays) {
+  // y0: V -> W, e2: A W -> B, x: B Z -> C, e1: C -> B Z, y: Z -> W. y closes the cycle
+  // e2 -> x -> e1 -> y -> e2, so e1 and e2 share a component without feeding each other
+  // directly; inside {y0, e2, x, e1} both local configurations end at {B, Z}.
+  named_net n{"cycle through a second producer",
+              {{"A", 1}, {"Z", 1}, {"V", 1}, {"W", 0}, {"B", 0}, {"C", 0}},
+              {{"y0", {"V"}, {"W"}}, {"e2", {"A", "W"}, {"B"}}, {"x", {"B", "Z"}, {"C"}}, {"e1", {"C"}, {"B", "Z"}},
+               {"y", {"Z"}, {"W"}}}};
+  auto fill = [](mp_builder<MP>& m, LLNet& net) {
+    auto place = [&](unsigned i) { return net.places[i]; };
+    auto* A1 = m.cond(place(0), 1, 1);
+    auto* Z1 = m.cond(place(1), 1, 1);
+    auto* V1 = m.cond(place(2), 1, 1);
+    auto* W1 = m.cond(place(3), 1);
+    auto* B1 = m.cond(place(4), 1);
+    auto* C1 = m.cond(place(5), 1);
+    auto* B2 = m.cond(place(4), 2);
+    auto* Z2 = m.cond(place(1), 2);
+    m.event(net.transitions[0], {V1}, {W1});
+    m.event(net.transitions[1], {A1, W1}, {B1});
+    m.event(net.transitions[2], {B1, Z1}, {C1});
+    m.event(net.transitions[3], {C1}, {B2, Z2});
+    m.event(net.transitions[4], {Z2}, {W1});
+  };
+  auto make = [&] { return std::make_unique<generator_case>(n, unravel_settings{}, fill); };
+  config_set all;
+  {
+    auto probe = make();
+    probe->bind();
+    all = probe->solutions();
+    ASSERT_EQ(all, mp_enumerate_configurations(probe->plain).members);
+    ASSERT_TRUE(all.count({0, 1, 2, 3}));
+  }
+  EXPECT_TRUE(check_pair(make, all, 3, 1));
+  EXPECT_TRUE(check_pair(make, all, 1, 3));
 }
 
 TEST(CutoffConstraints, RepeatedRequestsAddNothingNew) {
