@@ -1,7 +1,6 @@
-// MPbuilder: the cut-off side of the correction of a satisfying configuration. The builder creates
-// and owns the cut-off constraint generator, rebinds it per base-event search, finds the first
-// cut-off event of a configuration by comparing the markings of local configurations inside it,
-// and lets the generator exclude what it found.
+// MPbuilder: the cut-off side of the correction of a satisfying configuration: the builder owns
+// and rebinds the cut-off constraint generator, finds the first cut-off event of a configuration
+// from the markings of local configurations inside it, and lets the generator exclude it.
 #pragma once
 
 #include <memory>

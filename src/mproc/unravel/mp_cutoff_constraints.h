@@ -1,8 +1,6 @@
-// Cutoff_constraint_generator: the lazily added constraints of the SAT unraveller against cut-off
-// events. Per caught mp-event it keeps a group whose configuration is the mp-event's local
-// configuration inside the main one, and forbids that this reaches the initial marking or the
-// marking of a caught causal predecessor. The builder owns the generator; the generator owns its
-// per-event groups and graphs, never the builder, its main group or its merged process.
+// Cutoff_constraint_generator: the SAT unraveller's lazy constraints against cut-off events, over
+// per-event groups that describe local configurations inside the main one. The builder owns it;
+// it owns its per-event groups and graphs, never the builder, the main group or the process.
 #pragma once
 
 #include <algorithm>
