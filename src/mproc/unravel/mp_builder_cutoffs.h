@@ -1,30 +1,12 @@
 // MPbuilder: where the cut-off constraint generator is created, bound and driven, and the
-// correction of cut-off configurations. Until the generator is wired in here the builder runs
-// without cut-off constraints: make_cutoff_generator gives null and no configuration is judged a
-// cut-off, which is complete for nets without cycles only.
+// correction of cut-off configurations: acyclicity first (lazy mode), then cut-off events.
 #pragma once
 
 #include "core/error.h"
 #include "mproc/unravel/mp_builder.h"
 
-// ---- the generator's spot: creation, release, binding ----
-template <class MP>
-Cutoff_constraint_generator<MPbuilder<MP>>* MPbuilder<MP>::make_cutoff_generator() {
-  return nullptr;
-}
-
-template <class MP>
-void MPbuilder<MP>::delete_cutoff_generator() {
-  cutoff_generator = nullptr;
-}
-
-template <class MP>
-void MPbuilder<MP>::rebind_cutoff_generator(ev_cond_group&, clause_group) {}
-
-template <class MP>
-bool MPbuilder<MP>::handle_cutoff_configuraiton(ev_cond_group&) {
-  return false;
-}
+// ---- the generator's spot: creation, release, binding, the cut-off check ----
+#include "mproc/unravel/mp_builder_correction.h"
 // ---- end of the generator's spot ----
 
 template <class MP>
