@@ -34,6 +34,7 @@ std::string bad_number_of_threads(int value);
 std::string bad_conc_rel_size(int value);
 std::string no_cutoff_checker();
 std::string cannot_start_worker(unsigned thread, const std::string& reason);
+std::string unfolder_built_twice();
 
 // Seconds elapsed since a time taken with std::chrono::steady_clock.
 inline double seconds_since(std::chrono::steady_clock::time_point start) {
@@ -76,6 +77,7 @@ class PE_computer_set : public abstract_builder {
   unsigned num_slices = 0;
   unsigned comparisons[5] = {0, 0, 0, 0, 0};  // set inclusion, McM, SL, ERV, SAT
   bool prefix_handed_out = false;
+  bool build_started = false;
 
   // The prefix (empty, over its net), the option map (copied), the progress callback of the
   // preset-tree construction and the statistics callback of the build (either may be null), and

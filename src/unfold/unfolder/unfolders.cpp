@@ -17,6 +17,8 @@ std::string cannot_start_worker(unsigned thread, const std::string& reason) {
   return "cannot start worker thread " + std::to_string(thread) + " (" + reason + ")";
 }
 
+std::string unfolder_built_twice() { return "an unfolder builds its prefix once; this one has built already"; }
+
 STG_PE_computer_set::STG_PE_computer_set(STGPrefix* p, const mc_opt& opts, TESKAL_print_callback progress,
                                          TESKAL_print_callback statistics, mc_problem_cutoff_factory checker_factory)
     : STGLL_PE_computer_set<STG_PE_computer>(p, opts, progress, statistics, checker_factory) {

@@ -9,6 +9,12 @@
 
 template <class C>
 void* PE_computer_set<C>::build() {
+  // The threads, computers and queues of a build are made once.
+  if (build_started) {
+    Error(unfolder_built_twice());
+    return nullptr;
+  }
+  build_started = true;
   P* p = unfold();
   release_dropped();
   if (!p) return nullptr;

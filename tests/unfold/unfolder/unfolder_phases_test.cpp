@@ -59,6 +59,12 @@ TEST(UnfolderSetup, RefusedOptionsAreErrorsAndBuildReturnsNull) {
   }
 }
 
+TEST(UnfolderSetup, ASecondBuildIsRefused) {
+  proc_result r = unfold_in_child(cycle(3), {}, [](ll_unfolder& u, void* built) { return built && !u.build(); });
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "\nError: an unfolder builds its prefix once; this one has built already\n");
+}
+
 TEST(UnfolderSetup, UnsafeInitialMarkingStopsAtThePlace) {
   net_outline n{{{"a", 1}, {"b", 2}, {"c", 1}}, {{"t", {"a"}, {"c"}}}};
   proc_result r = unfold_in_child(n, {}, [](ll_unfolder& u, void* built) {

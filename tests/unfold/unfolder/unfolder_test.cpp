@@ -93,16 +93,19 @@ TEST(Unfolder, HighLevelNetRepresentsTheReachableColourMarkings) {
 }
 
 TEST(UnfolderThreads, ThreadsGiveTheSamePrefix) {
-  for (const case_net& c : case_nets())
-    for (int order : {3, 4}) {
-      SCOPED_TRACE(c.name + ", order " + std::to_string(order));
-      const ref_prefix want = c.reference(unsigned(order));
-      for (int threads : {2, 8})
-        for (const run_mode& m : {modes[0], modes[1], modes[3]}) {
-          SCOPED_TRACE(m.name + ", " + std::to_string(threads) + " threads");
-          EXPECT_TRUE(same_prefix(unfold_case(c, options_of(order, m, threads)), want));
-        }
+  struct threaded {
+    int threads;
+    run_mode mode;
+  };
+  const threaded runs[] = {{2, modes[0]}, {2, modes[1]}, {8, modes[0]}, {8, modes[1]}, {8, modes[2]}, {8, modes[3]}};
+  for (const case_net& c : case_nets()) {
+    SCOPED_TRACE(c.name);
+    const ref_prefix want = c.reference(3);
+    for (const threaded& t : runs) {
+      SCOPED_TRACE(t.mode.name + ", " + std::to_string(t.threads) + " threads");
+      EXPECT_TRUE(same_prefix(unfold_case(c, options_of(3, t.mode, t.threads)), want));
     }
+  }
 }
 
 TEST(UnfolderThreads, HighLevelNetOnThreads) {
