@@ -187,7 +187,8 @@ class PE_computer_set : public abstract_builder {
 
   // ---- abstract_builder ----
   void* build() override;
-  void print_preset_trees(const char* file) override { print_set_forest(file, *preset_trees); }
+  // A null file name is a file that cannot be opened.
+  void print_preset_trees(const char* file) override { print_set_forest(file ? file : "", *preset_trees); }
   std::string stat_get_queue_statistics() override;
   std::string stat_get_comparison_statistics() override;
 
