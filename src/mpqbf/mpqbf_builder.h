@@ -85,10 +85,6 @@ class MPQBFbuilder : public MPbuilder<MP> {
   // False (after the Error) when "order" names no adequate order or a transition consumes
   // nothing; the net is left as it was.
   bool accept_input();
-  // After a satisfying model of a new-candidate search for t: false (after the Error) when the
-  // configuration's marking already holds a token on an output place of t that t does not
-  // consume, so that firing t would make the net unsafe.
-  bool extension_is_safe(ev_cond_group& g, T* t);
   // The candidates left in the queue at the end: cut-off mp-events, or, with "no_cutoffs", deleted
   // together with the new mp-conditions that only they had.
   void dispose_of_waiting_candidates();

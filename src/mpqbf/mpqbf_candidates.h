@@ -5,9 +5,7 @@
 #pragma once
 
 #include <algorithm>
-#include <string>
 
-#include "core/bit_array.h"
 #include "core/error.h"
 #include "core/messages.h"
 #include "mpqbf/mpqbf_builder.h"
@@ -97,22 +95,6 @@ bool MPQBFbuilder<MP>::exist_future_candidates() {
 }
 
 template <class MP>
-bool MPQBFbuilder<MP>::extension_is_safe(ev_cond_group& g, T* t) {
-  dyn_arr<E*> run;
-  this->store_trace(g, run);
-  BitArray marking;
-  this->compute_final_marking(run, marking);
-  for (PL* q : t->postset) {
-    if (std::find(t->preset.begin(), t->preset.end(), q) != t->preset.end()) continue;
-    if (!marking.test(q->number - 1)) continue;
-    std::string trace = get_trace_string(run);
-    Error(non_safe_net(q->get_name(), trace + (trace.empty() ? "" : ",") + t->get_name()));
-    return false;
-  }
-  return true;
-}
-
-template <class MP>
 void MPQBFbuilder<MP>::compute_new_candidates() {
   const clause_group persistent = clause_group::CLAUSE_GROUP_PERSISTENT;
   // Without a base event every live transition is a candidate.
@@ -149,7 +131,7 @@ void MPQBFbuilder<MP>::compute_new_candidates() {
         verbose_aux(" %s time=%.2f sec", sat ? "SAT" : "UNSAT", SAT_solver::tot_SAT_time.total_seconds() - before);
       if (error_level(0) >= 2) return;
       if (!sat) break;
-      if (!extension_is_safe(*g, t)) return;
+      if (!this->extension_is_safe(*g, t)) return;
       E* e = this->extract_possible_extension(*g, t);
       this->queue.push_back(e);
       if (verbose) verbose_aux("\nAdding an mp-event into the queue: %s", e->to_str().c_str());

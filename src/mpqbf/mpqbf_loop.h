@@ -19,39 +19,14 @@ bool MPQBFbuilder<MP>::accept_input() {
     Error(unknown_adequate_order(order));
     return false;
   }
-  dyn_arr<T*> sourceless;
-  for (T* t : this->net()->transitions)
-    if (t->preset.empty()) sourceless.append(t);
-  if (!sourceless.empty()) {
-    Error(empty_tr_preset(sourceless.size(), name_string(sourceless)));
-    return false;
-  }
-  return true;
+  return this->presets_accepted();
 }
 
 template <class MP>
 void MPQBFbuilder<MP>::dispose_of_waiting_candidates() {
   if (this->options.get("no_cutoffs")) {
-    dyn_arr<C*> unbuilt;
-    for (E* e : this->queue) {
-      for (C* c : e->postset)
-        if (c->number == 0) unbuilt.append(c);
-      delete e;
-    }
-    this->queue.clear();
-    // The place lists let go of them too, so that nothing refers to them once deleted.
-    for (dyn_arr<C*>* l : this->place_conditions) {
-      unsigned w = 0;
-      for (C* c : *l)
-        if (c->number != 0)
-          (*l)[w++] = c;
-        else
-          unbuilt.append(c);
-      l->truncate(w);
-    }
-    unbuilt.template sort<comparison_predicate<C*>>();
-    unbuilt.remove_duplicates();
-    for (C* c : unbuilt) delete c;
+    // The queued candidates go, with the new mp-conditions that only they had.
+    this->release_unbuilt_nodes();
     return;
   }
   if (verbosity_level(-1) > 2) verbose_aux("\nAdding cut-off events...");
@@ -65,18 +40,13 @@ void MPQBFbuilder<MP>::dispose_of_waiting_candidates() {
 
 template <class MP>
 MP* MPQBFbuilder<MP>::build_unravelling() {
-  MP* mp = this->prefix;
-  if (!accept_input()) {
-    this->discarded = mp;
-    return nullptr;
-  }
+  if (!accept_input()) return this->hand_out(false);
   this->preprocess_net();
   for (unsigned i = 0; i < this->net()->places.size(); ++i) this->place_conditions.append(new dyn_arr<C*>);
   conf_size = 0;
   if (!this->insert_init_marking()) {
     this->net()->restore_dead_nodes();
-    this->discarded = mp;
-    return nullptr;
+    return this->hand_out(false);
   }
   this->insert_initially_enabled_transitions();
   print_runing_statistics();
@@ -105,9 +75,6 @@ MP* MPQBFbuilder<MP>::build_unravelling() {
     if (this->queue.empty() || !exist_future_candidates()) break;
   }
   dispose_of_waiting_candidates();
-  // Every mp-condition now belongs to the merged process: the builder lets go of them, so that
-  // it may outlive or be outlived by the result.
-  for (dyn_arr<C*>* l : this->place_conditions) l->truncate(0);
   this->net()->restore_dead_nodes();
-  return mp;
+  return this->hand_out(true);
 }

@@ -4,7 +4,9 @@
 // phase lines follow the levels. Bad input (an unknown order, an unsafe net) is an Error.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <regex>
+#include <string>
 
 #include "core/error.h"
 #include "mproc/mp_dump.h"
@@ -14,6 +16,13 @@
 #include "support/mp_oracle.h"
 #include "support/proc.h"
 #include "teskal.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define QBF_TEST_LEAK_CHECK() __lsan_do_recoverable_leak_check()
+#else
+#define QBF_TEST_LEAK_CHECK() 0
+#endif
 
 namespace {
 
@@ -276,6 +285,9 @@ TEST(QbfUnravelling, RefusesTwoInitialTokensAndTransitionsThatConsumeNothing) {
        "\nError: the initial marking is not safe: place(s) a\n"},
       {{"source", {{"a", 1}, {"b", 0}}, {{"t", {"a"}, {"b"}}, {"s", {}, {"a"}}}},
        "\nError: the net contains 1 transition(s) with empty preset: s\n"},
+      // Unsafe at the first firings, which no search sees: both initial candidates mark c.
+      {{"two producers", {{"a", 1}, {"b", 1}, {"c", 0}}, {{"t", {"a"}, {"c"}}, {"u", {"b"}, {"c"}}}},
+       "\nError: the net is not safe: place c\ntrace: t,u\n"},
   };
   for (const refused& c : cases) {
     SCOPED_TRACE(c.net.title);
@@ -295,12 +307,36 @@ TEST(QbfUnravelling, ReportsAnUnsafeNet) {
   // t1 marks b and c; t2 then puts a second token on c.
   named_net unsafe{"unsafe", {{"a", 1}, {"b", 0}, {"c", 0}}, {{"t1", {"a"}, {"b", "c"}}, {"t2", {"b"}, {"c"}}}};
   proc_result r = run_in_child([&] {
-    qbf_net<ll_merged_process> f(unsafe);
-    auto mp = f.build(qbf_options());
-    return mp ? int(error_level(0)) : 20;
+    {
+      qbf_net<ll_merged_process> f(unsafe);
+      if (!f.build(qbf_options())) return 20;
+    }
+    if (QBF_TEST_LEAK_CHECK()) return 99;
+    return int(error_level(0));
   });
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("\nError: the net is not safe: place c\ntrace: t1,t2\n"), std::string::npos) << r.err;
+}
+
+// The merged process handed out is the caller's alone: deleting it before the builder leaves the
+// builder nothing of it to touch, whether the waiting candidates became cut-offs or were deleted,
+// also after an early stop.
+TEST(QbfUnravelling, ResultMayBeDeletedBeforeTheBuilder) {
+  qbf_net<ll_merged_process> f(test_nets()[0]);
+  for (int no_cutoffs : {0, 1})
+    for (unsigned start_level : {0u, 2u}) {
+      qbf_options o;
+      o.no_cutoffs = no_cutoffs;
+      SCOPED_TRACE(o.name() + ", error level " + std::to_string(start_level));
+      auto b = std::make_unique<MPQBFbuilder<ll_merged_process>>(f.net.get(), o.map(), nullptr);
+      const unsigned level = err_lev.exchange(start_level);
+      std::unique_ptr<ll_merged_process> mp(b->build_unravelling());
+      err_lev.store(level);
+      ASSERT_TRUE(mp);
+      EXPECT_FALSE(mp->places.empty());
+      mp.reset();
+      b.reset();  // the sanitiser reports any read of the deleted nodes
+    }
 }
 
 TEST(QbfUnravelling, GivesTheNetItsDeadNodesBack) {

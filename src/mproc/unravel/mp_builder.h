@@ -30,17 +30,20 @@ class MPbuilder : public mc_problem_mp<MP> {
   typedef typename MP::NET N;
   typedef void (*callback_t)(const char*);
 
-  // Owned; null until the cut-off constraints are wired in (make_cutoff_generator).
+  // Owned; made by the constructor with make_cutoff_generator and bound to every base-event
+  // search (rebind_cutoff_generator); freed with the builder.
   Cutoff_constraint_generator<MPbuilder<MP>>* cutoff_generator;
   callback_t callback;  // running statistics; may be null
   // Per net transition (number - 1): the transitions that may follow it; owned lists.
   dyn_arr<dyn_arr<T*>*> successor_lists;
   // The base events still to be processed; a null entry is an iteration without base event.
   // Queued mp-events (and the unnumbered mp-conditions they made) belong to the builder until
-  // they are inserted; the destructor frees those left after an early stop.
+  // they are inserted; those left after an early stop are freed when the build hands out its
+  // result (hand_out).
   std::list<E*> queue;
   // Per net place (number - 1): its mp-conditions by increasing depth; owned lists whose last
-  // entry may be the unnumbered mp-condition of a queued mp-event.
+  // entry may be the unnumbered mp-condition of a queued mp-event. Emptied when a build hands out
+  // its result: the numbered entries belong to the merged process, which may go first.
   dyn_arr<dyn_arr<C*>*> place_conditions;
   // Transitions (of the net as it stands during a build, number - 1) that lost a preset place
   // with the dead nodes: they never fire and are never tried.
@@ -62,13 +65,19 @@ class MPbuilder : public mc_problem_mp<MP> {
   // Validates a new extension against the configuration that enabled it (an Error and false on
   // the first failure), and against the expected merged process when a file names one.
   virtual bool check_solution_mp(ev_cond_group& g, E* base_event, E* ext) const;
-  // The loop; returns the merged process, also after an early stop (error level 2).
+  // The loop; returns the merged process, also after an early stop (error level 2), or null
+  // (after the Error) when the net is refused or an extension would make it unsafe.
   virtual MP* build_unravelling();
 
   // ---- the loop's steps ----
   void preprocess_net();
-  // False (after the Error) when a place holds more than one token: nothing more is built.
+  // False (after the Error) when a place holds more than one token, or when the first firings
+  // would put a second one on a place (initial_firings_are_safe): nothing more is built.
   bool insert_init_marking();
+  // False (after the Error) when an initially enabled transition, or two of them with disjoint
+  // presets, would mark a place that is marked or that the other marks too. No SAT search sees
+  // these: the initial mp-events are never the extension of a configuration.
+  bool initial_firings_are_safe() const;
   void insert_initially_enabled_transitions();
   void insert_event(E* x);
   E* extract_from_the_queue();
@@ -108,6 +117,17 @@ class MPbuilder : public mc_problem_mp<MP> {
   dyn_arr<C*>& conditions_of(const PL* p) const { return *place_conditions[p->number - 1]; }
   // Frees the queued mp-events and the unnumbered mp-conditions of the place lists.
   void release_unbuilt_nodes();
+  // False (after the Error) when some transition of the net consumes nothing: neither builder
+  // takes such a net.
+  bool presets_accepted() const;
+  // After a satisfying model of the search for an extension by t: false (after the Error) when
+  // the configuration's marking already holds a token on an output place of t that t does not
+  // consume, so that firing t would make the net unsafe.
+  bool extension_is_safe(ev_cond_group& g, T* t);
+  // The end of every build: frees what was not built and lets go of the place lists, whose
+  // mp-conditions the merged process owns. Returns the merged process when accepted; otherwise
+  // keeps it in discarded (freed with the builder) and returns null.
+  MP* hand_out(bool accepted);
   // The finish: restores the net, sorts and renumbers the merged process, clears the marks.
   void finish();
   // The quick rejection of a candidate, without SAT work: a dead transition, or a preset place

@@ -1,6 +1,6 @@
 // MPbuilder: construction, destruction and the running statistics. The builder makes the merged
-// process and gives it away; what it still holds at its end (the lists, queued mp-events that an
-// early stop left unbuilt, the generator) it frees.
+// process and gives it away; what it still holds at its end (the lists, the generator, a refused
+// merged process, and the unbuilt nodes of a builder that never handed out a result) it frees.
 #pragma once
 
 #include <string>

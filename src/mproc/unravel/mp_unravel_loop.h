@@ -1,11 +1,15 @@
 // MPbuilder: the unravelling loop. Base event after base event, the solver is reset and the main
 // group describes configurations that contain the base event; per candidate transition every
 // satisfying assignment (once corrected for cycles and cut-offs) gives a new mp-event, which is
-// validated and queued. The net loses its dead nodes for the build and gets them back at its end.
+// validated and queued, unless firing it would make the net unsafe, which ends the build without
+// result. The net loses its dead nodes for the build and gets them back at its end.
 #pragma once
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "core/bit_array.h"
 #include "core/error.h"
 #include "core/messages.h"
 #include "mproc/unravel/mp_builder.h"
@@ -85,6 +89,34 @@ bool MPbuilder<MP>::insert_init_marking() {
     c->number = mp->places.size() + 1;
     mp->add_place(c);
     if (mp_unravel_detail::verbose_above(2)) verbose_aux("\nAdding an initial mp-condition: %s", c->to_str().c_str());
+  }
+  return initial_firings_are_safe();
+}
+
+template <class MP>
+bool MPbuilder<MP>::initial_firings_are_safe() const {
+  using mp_unravel_detail::holds;
+  auto enabled = [](const T* t) {
+    return std::all_of(t->preset.begin(), t->preset.end(), [](PL* p) { return p->is_initially_marked(); });
+  };
+  auto unsafe = [](const PL* q, const std::string& trace) {
+    Error(non_safe_net(q->get_name(), trace));
+    return false;
+  };
+  // Per place, the initially enabled transitions that mark it without consuming it.
+  std::vector<std::vector<T*>> producers(net()->places.size());
+  for (T* t : live_transitions) {
+    if (t->preset.empty() || !enabled(t)) continue;
+    for (PL* q : t->postset) {
+      if (holds(t->preset, q)) continue;
+      if (q->is_initially_marked()) return unsafe(q, t->get_name());
+      for (T* u : producers[q->number - 1]) {
+        const bool concurrent =
+            std::none_of(u->preset.begin(), u->preset.end(), [&](PL* p) { return holds(t->preset, p); });
+        if (concurrent) return unsafe(q, u->get_name() + "," + t->get_name());
+      }
+      producers[q->number - 1].push_back(t);
+    }
   }
   return true;
 }
@@ -186,26 +218,53 @@ void MPbuilder<MP>::finish() {
 }
 
 template <class MP>
+bool MPbuilder<MP>::presets_accepted() const {
+  // Every transition of the model consumes something; the reader refuses such nets too.
+  dyn_arr<T*> sourceless;
+  for (T* t : net()->transitions)
+    if (t->preset.empty()) sourceless.append(t);
+  if (sourceless.empty()) return true;
+  Error(empty_tr_preset(sourceless.size(), name_string(sourceless)));
+  return false;
+}
+
+template <class MP>
+bool MPbuilder<MP>::extension_is_safe(ev_cond_group& g, T* t) {
+  dyn_arr<E*> run;
+  this->store_trace(g, run);
+  BitArray marking;
+  this->compute_final_marking(run, marking);
+  for (PL* q : t->postset) {
+    if (mp_unravel_detail::holds(t->preset, q)) continue;
+    if (!marking.test(q->number - 1)) continue;
+    std::string trace = get_trace_string(run);
+    Error(non_safe_net(q->get_name(), trace + (trace.empty() ? "" : ",") + t->get_name()));
+    return false;
+  }
+  return true;
+}
+
+template <class MP>
+MP* MPbuilder<MP>::hand_out(bool accepted) {
+  release_unbuilt_nodes();
+  for (dyn_arr<C*>* l : place_conditions) l->truncate(0);
+  if (accepted) return this->prefix;
+  discarded = this->prefix;
+  return nullptr;
+}
+
+template <class MP>
 MP* MPbuilder<MP>::build_unravelling() {
   using namespace mp_unravel_detail;
   MP* mp = this->prefix;
   N* n = net();
-  // Every transition of the model consumes something; the reader refuses such nets too.
-  dyn_arr<T*> sourceless;
-  for (T* t : n->transitions)
-    if (t->preset.empty()) sourceless.append(t);
-  if (!sourceless.empty()) {
-    Error(empty_tr_preset(sourceless.size(), name_string(sourceless)));
-    discarded = mp;
-    return nullptr;
-  }
+  if (!presets_accepted()) return hand_out(false);
 
   preprocess_net();
   for (unsigned i = 0; i < n->places.size(); ++i) place_conditions.append(new dyn_arr<C*>);
   if (!insert_init_marking()) {
     finish();
-    discarded = mp;
-    return nullptr;
+    return hand_out(false);
   }
   insert_initially_enabled_transitions();
   print_runing_statistics();
@@ -215,6 +274,7 @@ MP* MPbuilder<MP>::build_unravelling() {
   SAT_solver& s = *this->solver;
   ev_cond_group* main = nullptr;
   bool stop = false;
+  bool unsafe = false;  // an extension would have put a second token on a place
   while (!stop && !queue.empty()) {
     E* e = extract_from_the_queue();
     insert_event(e);
@@ -261,6 +321,10 @@ MP* MPbuilder<MP>::build_unravelling() {
         bool corrected = generate_correction_constraints(*main);
         if (error_level(0) >= 2) break;
         if (corrected) continue;
+        if (!extension_is_safe(*main, t)) {
+          unsafe = true;
+          break;
+        }
         E* x = extract_possible_extension(*main, t);
         if (!check_solution_mp(*main, e, x)) report_comparison_error(*main, x);
         queue.push_back(x);
@@ -289,7 +353,7 @@ MP* MPbuilder<MP>::build_unravelling() {
   }
   delete main;
   finish();
-  return mp;
+  return hand_out(!unsafe);
 }
 
 template <class MP>

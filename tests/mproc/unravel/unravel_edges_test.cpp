@@ -3,6 +3,9 @@
 // every verbosity and the queue's order of service.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -12,6 +15,13 @@
 #include "support/mp_invariants.h"
 #include "support/mp_oracle.h"
 #include "support/proc.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define UNRAVEL_TEST_LEAK_CHECK() __lsan_do_recoverable_leak_check()
+#else
+#define UNRAVEL_TEST_LEAK_CHECK() 0
+#endif
 
 namespace {
 
@@ -37,11 +47,11 @@ TEST(SatUnravellingEdges, NothingEnabledGivesTheInitialConditionsOnly) {
 }
 
 TEST(SatUnravellingEdges, InitialEventsShareAndStackTheirConditions) {
-  // t and u both produce b at depth 1; v consumes and gives back r, whose new condition is at
-  // depth 2.
+  // t and u (in conflict on a) both produce b at depth 1; v consumes and gives back r, whose new
+  // condition is at depth 2.
   unravel_net<stg_merged_process> f(
       {"initial", {{"a", 1}, {"x", 1}, {"r", 1}, {"b", 0}, {"d", 0}},
-       {{"t", {"a"}, {"b"}}, {"u", {"x"}, {"b"}}, {"v", {"r"}, {"r", "d"}}}});
+       {{"t", {"a"}, {"b"}}, {"u", {"a", "x"}, {"b"}}, {"v", {"r"}, {"r", "d"}}}});
   auto builder = std::make_unique<MPbuilder<stg_merged_process>>(f.net.get(), unravel_options().map(), nullptr);
   auto& b = *builder;
   b.preprocess_net();
@@ -92,6 +102,72 @@ TEST(SatUnravellingEdges, RefusedNetsGiveNoMergedProcess) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Instance size"), std::string::npos);
+  }
+}
+
+// A net whose initial marking is safe but that reaches an unsafe marking: the first extension
+// that would put a second token on a place is reported, and the build gives up its result
+// without leaking it, the net restored.
+TEST(SatUnravellingEdges, UnsafeExtensionIsReportedAndGivesNoMergedProcess) {
+  struct unsafe_case {
+    named_net net;
+    std::string message;  // the report up to the trace
+    std::vector<std::string> traces;  // the accepted traces: concurrent firings in either order
+  };
+  std::vector<unsafe_case> cases = {
+      {{"refill", {{"a", 1}, {"b", 0}, {"c", 0}}, {{"t1", {"a"}, {"b", "c"}}, {"t2", {"b"}, {"c"}}}},
+       "\nError: the net is not safe: place c\ntrace: ",
+       {"t1,t2"}},
+      // The first firings already: two concurrent initial events, or one onto a marked place.
+      {{"two producers", {{"a", 1}, {"b", 1}, {"c", 0}, {"d", 0}},
+        {{"t", {"a"}, {"c"}}, {"u", {"b"}, {"c"}}, {"v", {"c"}, {"d"}}}},
+       "\nError: the net is not safe: place c\ntrace: ",
+       {"t,u", "u,t"}},
+      {{"onto a token", {{"a", 1}, {"c", 1}, {"d", 0}}, {{"v", {"c"}, {"d"}}, {"t", {"a"}, {"c"}}}},
+       "\nError: the net is not safe: place c\ntrace: ",
+       {"t"}},
+  };
+  for (const unsafe_case& c : cases)
+    for (const unravel_options& o : option_sets()) {
+      SCOPED_TRACE(c.net.title + ", " + o.name());
+      temp_dir dir;
+      proc_result r = run_in_child([&] {
+        if (chdir(dir.path().c_str()) != 0) return 12;  // a failed validation would dump here
+        {
+          unravel_net<ll_merged_process> f(c.net);
+          const std::string before = net_dump(f.net.get());
+          if (f.build(o)) return 10;
+          if (net_dump(f.net.get()) != before) return 11;
+        }
+        if (UNRAVEL_TEST_LEAK_CHECK()) return 99;
+        return int(error_level(0));
+      });
+      EXPECT_EQ(r.status, 2) << r.err;
+      const size_t at = r.err.find(c.message);
+      ASSERT_NE(at, std::string::npos) << r.err;
+      const size_t from = at + c.message.size();
+      const std::string trace = r.err.substr(from, r.err.find('\n', from) - from);
+      EXPECT_NE(std::find(c.traces.begin(), c.traces.end(), trace), c.traces.end()) << trace;
+      EXPECT_EQ(r.err.find("There is a problem with the computed solution"), std::string::npos);
+    }
+}
+
+// The merged process handed out is the caller's alone: deleting it before the builder leaves the
+// builder nothing of it to touch, also after an early stop with mp-events still queued.
+TEST(SatUnravellingEdges, ResultMayBeDeletedBeforeTheBuilder) {
+  unravel_net<ll_merged_process> f({"three starts and a join",
+                                    {{"a", 1}, {"b", 1}, {"c", 1}, {"x", 0}, {"y", 0}, {"z", 0}},
+                                    {{"t", {"a"}, {"x"}}, {"u", {"b"}, {"y"}}, {"v", {"c"}, {"z"}}, {"w", {"x", "y"}, {"a"}}}});
+  for (unsigned start_level : {0u, 2u}) {
+    SCOPED_TRACE(start_level);
+    auto b = std::make_unique<MPbuilder<ll_merged_process>>(f.net.get(), unravel_options().map(), nullptr);
+    const unsigned level = err_lev.exchange(start_level);
+    std::unique_ptr<ll_merged_process> mp(b->build_unravelling());
+    err_lev.store(level);
+    ASSERT_TRUE(mp);
+    EXPECT_GT(mp->places.size(), 3u);
+    mp.reset();
+    b.reset();  // the sanitiser reports any read of the deleted nodes
   }
 }
 
