@@ -163,6 +163,19 @@ std::string TESKAL_stat_queue(void* builder);
 std::string TESKAL_stat_comparisons(void* builder);
 
 // ---- Unfolders ----
+// A new unfolder of a low-level net, an STG or a high-level net (a net handle of that kind): it
+// copies the options and builds the preset trees at once, sending their progress lines to
+// progress; while building it sends one line of running statistics per slice to statistics
+// (either callback may be null). It reads "number_of_threads" (at least 1), "unoptimized_trees",
+// "conc_rel_size", "non_local_correspondents", "no_cutoffs" and "order", and the STG unfolder
+// also "dummy_cutoffs". TESKAL_build returns the complete prefix, which then belongs to the
+// client; the net must outlive the unfolder and the prefix. Null for a handle of another kind.
+void* TESKAL_new_unfolder_manager_ll_net(void* net, mc_opt& options, TESKAL_print_callback progress,
+                                         TESKAL_print_callback statistics);
+void* TESKAL_new_unfolder_manager_stg(void* stg, mc_opt& options, TESKAL_print_callback progress,
+                                      TESKAL_print_callback statistics);
+void* TESKAL_new_unfolder_manager_hl_net(void* net, mc_opt& options, TESKAL_print_callback progress,
+                                         TESKAL_print_callback statistics);
 
 // ---- SAT unravellers ----
 // A builder that unravels a safe low-level net (an STG) directly into a merged process by SAT,

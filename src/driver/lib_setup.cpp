@@ -7,7 +7,12 @@
 #include "teskal.h"
 
 void TESKAL_init() {
-  memory_pool.store(malloc(8192));
+  // One reserve at a time: a second start keeps the reserve of the first.
+  if (!memory_pool.load()) {
+    void* fresh = malloc(8192);
+    void* none = nullptr;
+    if (!memory_pool.compare_exchange_strong(none, fresh)) free(fresh);
+  }
   std::set_new_handler(NewHandler);
   define_cube_size(64);
   init_sis(nullptr);

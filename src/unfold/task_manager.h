@@ -9,7 +9,11 @@ class TaskManager {
  public:
   // Commands: what the workers do with the items they take.
   static constexpr int CMD_STOP = 0;
+  static constexpr int CMD_PARK = 1;           // the state word while the owner lives: park when no item is left
   static constexpr int CMD_EXTEND = 10;        // compute the extensions of one group of new events
+  static constexpr int CMD_CONC_REL = 11;      // compute the concurrency-relation row of one new event
+  static constexpr int CMD_CHECK_CUTOFF = 12;  // run the non-local cut-off check on one slice event
+  // Shares its code with CMD_CHECK_CUTOFF: the preset trees are built on a block of their own.
   static constexpr int CMD_PRESET_TREES = 12;  // build the preset tree of one transition
 
   std::atomic<int> state;
@@ -26,4 +30,7 @@ class TaskManager {
     }
     return v;
   }
+
+  // No further item of the current phase is taken.
+  void cancel_task() { counter.store(0, std::memory_order_release); }
 };

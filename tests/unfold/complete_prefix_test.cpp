@@ -11,6 +11,7 @@
 #include "support/proc.h"
 #include "support/ref_library_nets.h"
 #include "support/stg_text.h"
+#include "unfold/case_nets.h"
 #include "unfold/pe_fixtures.h"
 #include "unfold/small_nets.h"
 
@@ -49,48 +50,9 @@ ref_prefix unfold_with(NET& net, const seq_options& o, const ref_stg* stg) {
   return ref_prefix_of(prefix, stg);
 }
 
-// A low-level net or an STG with what the checks need of it.
-struct case_net {
-  std::string name;
-  std::unique_ptr<LLNet> ll;
-  std::unique_ptr<STGNet> stg;
-  oracle_net oracle;
-  ref_stg signals;
-  bool explorable = true;  // the net is safe and its reachable markings can be listed
-
-  ref_prefix unfold(const seq_options& o) const {
-    return ll ? unfold_with<ll_computer>(*ll, o, nullptr) : unfold_with<STG_PE_computer>(*stg, o, &signals);
-  }
-  ref_prefix reference(unsigned order) const {
-    ref_options r;
-    r.order = order;
-    return ll ? ref_unfold(oracle, r) : ref_unfold_stg(oracle, signals, r);
-  }
-};
-
-std::vector<case_net> case_nets() {
-  std::vector<case_net> out;
-  std::vector<named_outline> nets = safe_small_nets();
-  nets.push_back(source_net());
-  for (const named_outline& n : nets) {
-    case_net c;
-    c.name = n.name;
-    c.ll = net_of<LLNet>(n.outline);
-    c.oracle = ref_net_of(*c.ll);
-    c.explorable = n.name != source_net().name;
-    out.push_back(std::move(c));
-  }
-  for (auto& [name, text] : stg_small_nets()) {
-    case_net c;
-    c.name = "STG " + name;
-    c.stg = stg_of_g_text(text);
-    EXPECT_TRUE(c.stg) << name;
-    if (!c.stg) continue;
-    c.oracle = ref_net_of(*c.stg);
-    c.signals = ref_stg_of(*c.stg);
-    out.push_back(std::move(c));
-  }
-  return out;
+// A case net unfolded by the sequential stand-in and read back as a reference prefix.
+ref_prefix unfold_case(const case_net& c, const seq_options& o) {
+  return c.ll ? unfold_with<ll_computer>(*c.ll, o, nullptr) : unfold_with<STG_PE_computer>(*c.stg, o, &c.signals);
 }
 
 }  // namespace
@@ -104,7 +66,7 @@ TEST(CompletePrefix, TotalOrdersGiveTheReferencePrefix) {
       ASSERT_FALSE(want.order_dependent);
       for (const run_mode& m : modes) {
         SCOPED_TRACE(m.name);
-        ref_prefix got = c.unfold(options_of(order, m));
+        ref_prefix got = unfold_case(c, options_of(order, m));
         EXPECT_TRUE(same_prefix(got, want));
         EXPECT_TRUE(cutoffs_have_smaller_correspondents(got, order));
       }
@@ -119,7 +81,7 @@ TEST(CompletePrefix, EveryOrderRepresentsTheReachableMarkings) {
     for (unsigned order = 0; order <= 4; ++order)
       for (const run_mode& m : {modes[0], modes[1]}) {
         SCOPED_TRACE(c.name + ", order " + std::to_string(order) + ", " + m.name);
-        ref_prefix got = c.unfold(options_of(order, m));
+        ref_prefix got = unfold_case(c, options_of(order, m));
         EXPECT_TRUE(represents_reachable_markings(got, sp));
         EXPECT_TRUE(cutoffs_have_smaller_correspondents(got, order));
       }
@@ -192,7 +154,7 @@ TEST(CompletePrefixThreads, WorkersOnThreadsGiveTheSamePrefix) {
       o.workers = 4;
       o.threads = true;
       o.conc_rel_size = relation;
-      EXPECT_TRUE(same_prefix(c.unfold(o), want));
+      EXPECT_TRUE(same_prefix(unfold_case(c, o), want));
     }
   }
 }
