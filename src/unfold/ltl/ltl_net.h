@@ -90,6 +90,15 @@ class LTL_Net : public N {
   // Rebuilds both index lists and the automaton from the vectors and the arcs.
   void find_buechi_automaton() { build_automaton(true); }
 
+  // Recomputes the roles, without warnings, when the vectors no longer match the node lists
+  // (the net changed in a way this class does not see); true when they had to be.
+  bool refresh_stale_roles() {
+    const bool stale = !automaton || I_transitions.size() != this->transitions.size() ||
+                       visible_places.size() != this->places.size();
+    if (stale) compute_roles(false);
+    return stale;
+  }
+
  private:
   void build_automaton(bool report) {
     automaton.reset();
