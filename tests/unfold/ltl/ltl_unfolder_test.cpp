@@ -164,6 +164,7 @@ TEST(LtlUnfolder, LEventsTakeSlicesOfTheirOwnAndTheWholeMarking) {
   EXPECT_EQ(post, "s ");
   EXPECT_EQ(r.prefix->transitions[1]->preset[0]->pre_event, a);
   EXPECT_TRUE(r.cutoffs_have_no_successors());
+  for (auto* w : r.unfolder->computers) EXPECT_EQ(w->checking_mode, r.unfolder->checking_mode);
 }
 
 // After an L-event, [b c] reaches the marking of [a], which is already in the prefix. With set
