@@ -62,12 +62,14 @@ class LTL_Net : public N {
     N::read_fname(file, format);
     set_bitvectors();
   }
-  // Places by name, transitions with the L-transitions first (cmp_names_L).
+  // Places by name, transitions with the L-transitions first (cmp_names_L). Roles computed
+  // before follow the nodes to their new positions.
   void sort_nodes() override {
     this->template sort_places<cmp_names>();
     this->template sort_transitions<cmp_names_L>();
     this->sort_place_prepostsets();
     this->sort_transition_prepostsets();
+    if (automaton) compute_roles(false);
   }
   // The other transformations that change the node lists keep the roles in step too, without
   // repeating the warnings about missing roles.
