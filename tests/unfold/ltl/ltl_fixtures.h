@@ -109,17 +109,18 @@ struct ltl_unfolder_run {
   }
 };
 
-// The tiny systems: a mutex that can be violated and one that cannot (property: never both in
-// the critical section; the monitor waits in _B:q0 for both crit places and then loops on an
+// The tiny systems: a mutex that can be violated and one that cannot (property: processes 1 and
+// 2 are never both in the critical section; the monitor waits in _B:q0 for both crit places and then loops on an
 // I-transition), and a server whose busy wait can spin forever after a request (the monitor sees
 // the request and the L-transition starts the livelock check).
 inline std::vector<ltl_case> tiny_systems() {
-  auto mutex = [](const char* what, bool lock) {
-    ltl_case c{what, {{"idle1", 1}, {"wait1", 0}, {"_V:crit1", 0}, {"idle2", 1}, {"wait2", 0}, {"_V:crit2", 0},
-                      {"_B:q0", 1}, {"_A:q1", 0}}, {}};
+  auto mutex = [](const char* what, bool lock, unsigned processes = 2) {
+    ltl_case c{what, {{"_B:q0", 1}, {"_A:q1", 0}}, {}};
+    for (unsigned i = 1; i <= processes; ++i)
+      for (const char* p : {"idle", "wait", "_V:crit"}) c.places.push_back({p + std::to_string(i), p[0] == 'i'});
     if (lock) c.places.push_back({"lock", 1});
-    for (const char* i : {"1", "2"}) {
-      std::string n(i);
+    for (unsigned i = 1; i <= processes; ++i) {
+      std::string n = std::to_string(i);
       std::vector<std::string> enter_pre{"wait" + n}, leave_post{"idle" + n};
       if (lock) {
         enter_pre.push_back("lock");
@@ -148,5 +149,6 @@ inline std::vector<ltl_case> tiny_systems() {
   return {mutex("mutex without lock", false), mutex("mutex with lock", true),
           server("server that can spin", true, "_V:req"), server("server that cannot spin", false, "_V:req"),
           server("spinning server, livelock not accepted", true, "_V:ok"),
-          {"one I-loop", {{"_A:q", 1}}, {{"_I:t", {"_A:q"}, {"_A:q"}}}}};
+          {"one I-loop", {{"_A:q", 1}}, {{"_I:t", {"_A:q"}, {"_A:q"}}}},
+          mutex("three processes without lock", false, 3), mutex("three processes with lock", true, 3)};
 }

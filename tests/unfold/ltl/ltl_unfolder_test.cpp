@@ -30,7 +30,7 @@ void expect_agrees(const ltl_case& c, const ltl_run_options& o) {
 }  // namespace
 
 TEST(LtlUnfolder, TinySystemsAgreeWithTheExplicitSearch) {
-  const bool expected[] = {true, false, true, false, false, true};
+  const bool expected[] = {true, false, true, false, false, true, true, false};
   std::vector<ltl_case> cases = tiny_systems();
   for (unsigned i = 0; i < cases.size(); ++i) {
     EXPECT_EQ(ltl_oracle_check(cases[i].plain()).violation(), expected[i]) << cases[i].what;
