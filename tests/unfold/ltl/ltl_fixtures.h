@@ -43,6 +43,21 @@ struct ltl_case {
     return n;
   }
 
+  // The net as an STG of dummy transitions in the ".g" format.
+  std::string stg_text() const {
+    std::string t = ".dummy";
+    for (const tr& x : transitions) t += " " + x.name;
+    t += "\n.graph\n";
+    for (const tr& x : transitions) {
+      for (const std::string& p : x.pre) t += p + " " + x.name + "\n";
+      for (const std::string& p : x.post) t += x.name + " " + p + "\n";
+    }
+    t += ".marking {";
+    for (auto& [name, tokens] : places)
+      if (tokens) t += " " + name;
+    return t + " }\n.end\n";
+  }
+
   oracle_net plain() const {
     oracle_net o;
     for (auto& [name, tokens] : places) {

@@ -39,6 +39,35 @@ TEST(LtlUnfolder, TinySystemsAgreeWithTheExplicitSearch) {
   }
 }
 
+// The same systems as STGs of dummy transitions, through the STG reader and the STG twin (the
+// names of dummies carry the kind prefix "d.").
+TEST(LtlUnfolder, TinySystemsAsStgs) {
+  temp_dir dir;
+  auto names = [](const char* text) {
+    std::vector<std::string> v = ltl_oracle_split(text);
+    for (std::string& n : v) n = n.substr(2);
+    return v;
+  };
+  for (const ltl_case& c : tiny_systems()) {
+    dir.write("n.g", c.stg_text());
+    std::unique_ptr<abstract_object> read(static_cast<abstract_object*>(TESKAL_read_stg_ltl(dir.file("n.g").c_str())));
+    auto* net = dynamic_cast<LTL_Net<STGNet>*>(read.get());
+    ASSERT_TRUE(net) << c.what;
+    mc_opt o = unfolder_options{}.map();
+    auto u = std::make_unique<STG_LTL_unfolder>(new STGPrefix(net), o, nullptr, nullptr);
+    std::unique_ptr<abstract_object> prefix(static_cast<abstract_object*>(u->build()));
+    ASSERT_TRUE(prefix) << c.what;
+    EXPECT_EQ(u->violating_event != nullptr, ltl_oracle_check(c.plain()).violation()) << c.what;
+    if (u->violating_event) {
+      EXPECT_TRUE(ltl_oracle_is_violation(c.plain(), names(u->get_violation_trace_prefix()),
+                                          names(u->get_violation_trace_loop())))
+          << c.what << ": " << u->get_violation_trace_prefix() << " | " << u->get_violation_trace_loop();
+    }
+    prefix.reset();
+    u.reset();
+  }
+}
+
 TEST(LtlUnfolderThreads, EightThreadsGiveTheSameVerdicts) {
   for (const ltl_case& c : tiny_systems())
     for (int rep = 0; rep < 3; ++rep) expect_agrees(c, {8, 3, 0, 0});
