@@ -216,3 +216,39 @@ TEST(LtlUnfolder, AnEventInThePrefixNeverBecomesACutOff) {
     EXPECT_TRUE(r.cutoffs_have_no_successors()) << order << ": " << r.events();
   }
 }
+
+// A high-level net whose L-transition leaves the coloured token of s, which spins: the copy of s
+// after the L-event carries the token on, and the spin returns to the marking the L-event left.
+TEST(LtlUnfolder, HighLevelLivelock) {
+  temp_dir dir;
+  dir.write("n.hl_net",
+            "PEP\nHLNet\nFORMAT_N\nPL\n"
+            "1\"_A:q\"10@10z\"{1}\"Z\"{1}\"\n"
+            "2\"s\"10@20z\"{2}\"Z\"{1..2}\"\n"
+            "TR\n"
+            "1\"_L:l\"20@10\n"
+            "2\"_B:stay\"20@20\n"
+            "3\"spin\"20@30g\"x = 2\"\n"
+            "TP\n"
+            "2<1p\"x\"\n"
+            "3<2p\"x\"\n"
+            "PT\n"
+            "1>1p\"x\"\n"
+            "1>2p\"x\"\n"
+            "2>3p\"x\"\n");
+  proc_result r = run_in_child([&] {
+    void* net = TESKAL_read_hl_net_ltl(dir.file("n.hl_net").c_str());
+    mc_opt o = unfolder_options{}.map();
+    void* u = TESKAL_new_unfolder_manager_hl_net_ltl(net, o, nullptr, nullptr);
+    if (!u) return 20;
+    void* p = TESKAL_build(u);
+    if (!p) return 21;
+    printf("[%s] [%s]", TESKAL_get_hl_LTL_violation_trace_prefix(u), TESKAL_get_hl_LTL_violation_trace_loop(u));
+    TESKAL_free_memory(p);
+    TESKAL_free_memory(u);
+    TESKAL_free_memory(net);
+    return int(TESKAL_error_level(0));
+  });
+  EXPECT_EQ(r.out, "[_L:l] [spin]") << r.err;
+  EXPECT_LE(r.status, 1) << r.err;
+}
