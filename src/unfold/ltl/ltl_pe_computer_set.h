@@ -7,6 +7,7 @@
 // worker that found it, the prefix to whoever B gives it to.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 
