@@ -214,3 +214,24 @@ void* TESKAL_new_QBF_unraveller_manager_stg(void* stg, const mc_opt& options, TE
 void* TESKAL_read_ll_net_ltl(const char* file);
 void* TESKAL_read_hl_net_ltl(const char* file);
 void* TESKAL_read_stg_ltl(const char* file);
+// The LTL twins of the unfolders, for LTL nets of the three kinds (the handles the readers above
+// return; null, with an Error, for any other net). Options and callbacks as for the unfolders,
+// "dummy_cutoffs" not read. TESKAL_build stops at the first violation found and returns the prefix
+// built so far; the violation trace is then read with the getters below.
+void* TESKAL_new_unfolder_manager_ll_net_ltl(void* net, mc_opt& options, TESKAL_print_callback progress,
+                                             TESKAL_print_callback statistics);
+void* TESKAL_new_unfolder_manager_stg_ltl(void* stg, mc_opt& options, TESKAL_print_callback progress,
+                                          TESKAL_print_callback statistics);
+void* TESKAL_new_unfolder_manager_hl_net_ltl(void* net, mc_opt& options, TESKAL_print_callback progress,
+                                             TESKAL_print_callback statistics);
+// The violation trace of an LTL unfolder after TESKAL_build: the transitions up to the loop and
+// those of the loop, each joined by ",", in an order that respects causality; both empty when no
+// violation was found. The text belongs to the unfolder and lives until it is released or built
+// again. Null from any builder that is not an LTL unfolder. The three variants of each getter do
+// the same.
+const char* TESKAL_get_ll_LTL_violation_trace_prefix(void* unfolder);
+const char* TESKAL_get_hl_LTL_violation_trace_prefix(void* unfolder);
+const char* TESKAL_get_stg_LTL_violation_trace_prefix(void* unfolder);
+const char* TESKAL_get_ll_LTL_violation_trace_loop(void* unfolder);
+const char* TESKAL_get_hl_LTL_violation_trace_loop(void* unfolder);
+const char* TESKAL_get_stg_LTL_violation_trace_loop(void* unfolder);

@@ -62,12 +62,14 @@ class LTL_Net : public N {
     N::read_fname(file, format);
     set_bitvectors();
   }
-  // Places by name, transitions with the L-transitions first (cmp_names_L).
+  // Places by name, transitions with the L-transitions first (cmp_names_L). Roles computed
+  // before follow the nodes to their new positions.
   void sort_nodes() override {
     this->template sort_places<cmp_names>();
     this->template sort_transitions<cmp_names_L>();
     this->sort_place_prepostsets();
     this->sort_transition_prepostsets();
+    if (automaton) compute_roles(false);
   }
   // The other transformations that change the node lists keep the roles in step too, without
   // repeating the warnings about missing roles.
@@ -89,6 +91,15 @@ class LTL_Net : public N {
 
   // Rebuilds both index lists and the automaton from the vectors and the arcs.
   void find_buechi_automaton() { build_automaton(true); }
+
+  // Recomputes the roles, without warnings, when the vectors no longer match the node lists
+  // (the net changed in a way this class does not see); true when they had to be.
+  bool refresh_stale_roles() {
+    const bool stale = !automaton || I_transitions.size() != this->transitions.size() ||
+                       visible_places.size() != this->places.size();
+    if (stale) compute_roles(false);
+    return stale;
+  }
 
  private:
   void build_automaton(bool report) {

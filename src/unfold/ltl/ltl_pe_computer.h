@@ -36,7 +36,8 @@ class LTL_PE_computer : public C {
       : C(prefix, std::forward<A>(args)...),
         acceptance_checker(ltl_of(prefix).automaton.get()),
         l_mode_queue(std::make_unique<Cqueue<E>>()),
-        net_(ltl_of(prefix)) {}
+        net_(ltl_of(prefix)),
+        sizes_(std::make_unique<TLocal_conf<P>>(prefix, this->order)) {}
   ~LTL_PE_computer() override = default;
 
   // Several stored events may share a final state: the I-counts decide between them.
@@ -44,7 +45,7 @@ class LTL_PE_computer : public C {
 
   int handle_potential_cutoff(E* e, E*& slot) override {
     E* s = slot;
-    const int r = potential_cutoff_result(e, s);
+    const int r = potential_cutoff_result(s);
     if (r == 1) {
       e->correspondent.set_event(s);
     } else if (r == -1) {
@@ -61,7 +62,7 @@ class LTL_PE_computer : public C {
     if (!violating_event && (checking_mode == 2 || compute_I_status(*this->lc_A) > compute_I_status(*this->lc_B))) {
       // The repeated events hold an I-event, or follow an L-event: a violation. The workers take
       // no further item of this phase.
-      this->task_manager->counter.store(0, std::memory_order_release);
+      this->task_manager->cancel_task();
       violating_event = e;
       loop_conf = std::make_unique<TLocal_conf<P>>(this->prefix, this->order);
       loop_conf->append(*this->lc_B);
@@ -87,9 +88,9 @@ class LTL_PE_computer : public C {
       return;
     }
     if (checking_mode == 2) {
-      swap_queues();
+      exchange_queues();
       this->insert_into_queue(e);
-      swap_queues();
+      exchange_queues();
       return;
     }
     this->insert_into_queue(e);
@@ -183,8 +184,23 @@ class LTL_PE_computer : public C {
 
   bool is_L_event(const E* e) const { return e->label && net_.L_transitions.test(e->label->number - 1); }
 
+  // Exchanges the own queue and the mode-2 queue (the builder takes mode-2 slices this way).
+  void exchange_queues() {
+    std::swap(this->queue.buckets, l_mode_queue->buckets);
+    std::swap(this->queue.least, l_mode_queue->least);
+  }
+
  private:
   const LTL_Net<N>& net_;
+  // Scratch for the sizes of leading L-events: their lc_size fields are shared with the other
+  // workers, which rewrite them while comparing stored events, so they are not read here.
+  std::unique_ptr<TLocal_conf<P>> sizes_;
+
+  unsigned lc_size_of(E* x) {
+    sizes_->clear();
+    sizes_->compute_transition_vector(x);
+    return sizes_->size();
+  }
 
   static const LTL_Net<N>& ltl_of(P* prefix) {
     const auto* net = dynamic_cast<const LTL_Net<N>*>(prefix->original_net);
@@ -200,20 +216,15 @@ class LTL_PE_computer : public C {
     return !conf.empty() && is_L_event(conf[0]) ? conf[0] : nullptr;
   }
 
-  void swap_queues() {
-    std::swap(this->queue.buckets, l_mode_queue->buckets);
-    std::swap(this->queue.least, l_mode_queue->least);
-  }
-
   // The rule between a new event e and a stored event s of the same final state (A holds s's
   // configuration, B e's): 1 e is a cut-off, -1 s is, 0 neither. An event already in the prefix
   // never becomes a cut-off here: the prefix has no room for a cut-off with successors.
-  int potential_cutoff_result(E* e, E* s) {
-    const int r = raw_result(e, s);
+  int potential_cutoff_result(E* s) {
+    const int r = raw_result();
     return r == -1 && s->number != 0 ? 0 : r;
   }
 
-  int raw_result(E* e, E* s) {
+  int raw_result() {
     TLocal_conf<P>& S = *this->lc_A;
     TLocal_conf<P>& Ec = *this->lc_B;
     E* Le = leading_L_event(Ec);
@@ -225,11 +236,15 @@ class LTL_PE_computer : public C {
     }
     // A stored configuration without an L-event cannot stand against one with an L-event.
     if (!Le || !Ls) return 0;
-    if (Le->lc_size != Ls->lc_size) return Le->lc_size > Ls->lc_size ? 1 : -1;
+    if (Le != Ls) {
+      const unsigned le = lc_size_of(Le), ls = lc_size_of(Ls);
+      if (le != ls) return le > ls ? 1 : -1;
+    }
     if (Le->label->number != Ls->label->number) return Le->label->number > Ls->label->number ? 1 : -1;
     if (Le == Ls) {
-      if (S.compare_configurations(Ec) < 0) return s->lc_size >= e->lc_size ? 1 : 0;
-      return s->lc_size <= e->lc_size ? -1 : 0;
+      // |S| and |E| are the two events' lc_size, just computed into A and B.
+      if (S.compare_configurations(Ec) < 0) return S.size() >= Ec.size() ? 1 : 0;
+      return S.size() <= Ec.size() ? -1 : 0;
     }
     if (!Le->number && Ls->number) return 1;
     if (Le->number && !Ls->number) return -1;

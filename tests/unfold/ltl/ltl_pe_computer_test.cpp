@@ -159,3 +159,17 @@ TEST(LtlComputer, LEventsNeedAnAcceptingCycle) {
     EXPECT_EQ(r.events().find("_L:l") != std::string::npos, accepting) << r.events();
   }
 }
+
+// An L-event that consumes no Buechi place has no automaton state to start from: it is never
+// accepted, even where an accepting cycle is enabled.
+TEST(LtlComputer, LEventsWithoutABuechiPlaceAreDropped) {
+  ltl_run r;
+  place* s = r.p("s", 1);
+  place* q = r.p("_A:q", 1);
+  place* done = r.p("done");
+  r.t("_L:l", {s}, {done});
+  r.t("_B:stay", {q}, {q});
+  ll_ltl_computer& c = r.run();
+  EXPECT_EQ(c.violating_event, nullptr);
+  EXPECT_EQ(r.events(), "_B:stay*");
+}
