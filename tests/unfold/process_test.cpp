@@ -178,9 +178,11 @@ TEST(PrefixKinds, OriginalNetsAndFileOperations) {
 
   // A high-level prefix file is never read: nothing is opened, reported or changed.
   temp_dir dir;
+  // (Tests run before this one in the same process may have left the level raised.)
   proc_result quiet = run_in_child([&] {
+    const unsigned before = error_level(0);
     hp.read_fname(dir.file("p.mci"), "mci");
-    return int(error_level(0));
+    return int(error_level(0) != before);
   });
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.err, "");
