@@ -63,11 +63,12 @@ TEST(NameOrder, LtlTransitionsFirst) {
 }
 
 // sort_by_names must leave nodes exactly where the heap sort by cmp_names leaves them: with all
-// names different (sorted or not to begin with, names longer and shorter than eight bytes), and
+// names different (sorted or not to begin with, names that differ before, at and after the
+// eighth and sixteenth byte), and
 // with equal names, whose order only that heap sort decides.
 TEST(NameOrder, SortByNamesAgreesWithTheHeapSort) {
   std::mt19937 rng(3);
-  const char* stems[] = {"p", "place_with_a_long_name_", "t", "", "P1x"};
+  const char* stems[] = {"p", "place_with_a_long_name_", "t", "", "P1x", "node_twelve_", "sixteen_letters_"};
   for (int trial = 0; trial < 200; ++trial) {
     fixture f;
     dyn_arr<place*> nodes, expected;
@@ -75,7 +76,7 @@ TEST(NameOrder, SortByNamesAgreesWithTheHeapSort) {
     const bool duplicates = trial % 3 == 0;
     for (unsigned i = 0; i < n; ++i) {
       unsigned k = duplicates ? rng() % 6 : i;
-      nodes.append(f.p(stems[rng() % 5] + std::to_string(k) + (duplicates ? "" : "_" + std::to_string(i))));
+      nodes.append(f.p(stems[rng() % 7] + std::to_string(k) + (duplicates ? "" : "_" + std::to_string(i))));
     }
     if (trial % 5 == 1) nodes.sort<cmp_names>();  // already in order
     expected = nodes;
