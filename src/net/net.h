@@ -31,7 +31,8 @@ constexpr bool has_preset_array() {
 
 template <class E>
 void sort_by_number(dyn_arr<E*>& arr) {
-  if (!arr.empty()) arr.template sort<cmp_numbers<E>>();
+  // One element is in order already; the sort would still write it back.
+  if (arr.size() > 1) arr.template sort<cmp_numbers<E>>();
 }
 
 // Node pointers sorted by address, for membership tests.

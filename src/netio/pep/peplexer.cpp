@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "core/error.h"
 #include "net/ll_nodes.h"
@@ -80,7 +81,10 @@ void peplexer::warning(const std::string& msg) { Warning(msg); }
 
 void peplexer::take_tokens(dyn_arr<PNToken*>*& pending, dyn_arr<PNToken*>& marking) {
   if (!pending) return;
-  marking.append(*pending);
+  if (marking.empty())
+    marking = std::move(*pending);  // the storage moves with the tokens
+  else
+    marking.append(*pending);
   delete pending;
   pending = nullptr;
 }
