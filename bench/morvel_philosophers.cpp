@@ -24,26 +24,9 @@
 #include "picalc/pi_process.h"
 #include "picalc/translate.h"
 #include "teskal.h"
+#include "../tests/support/pi_families.h"
 
 namespace {
-
-std::string philosophers(unsigned n) {
-  std::string s =
-      "Phil(lu,ld,ru,rd) := lu<>.ru<>.tau.ld<>.rd<>.Phil[lu,ld,ru,rd];\n"
-      "Fork(u,d) := u().d().Fork[u,d];\n";
-  for (unsigned i = 0; i < n; ++i) {
-    const std::string l = std::to_string(i), r = std::to_string((i + 1) % n);
-    s += "Phil[u" + l + ",d" + l + ",u" + r + ",d" + r + "] | ";
-  }
-  for (unsigned i = 0; i < n; ++i) s += "Fork[u" + std::to_string(i) + ",d" + std::to_string(i) + "]" + (i + 1 < n ? " | " : "\n");
-  return s;
-}
-
-std::string choice(unsigned n) {
-  std::string s = "tau.0";
-  for (unsigned i = 1; i < n; ++i) s += " + tau.0";
-  return s + "\n";
-}
 
 double now() {
   timeval tv;
@@ -62,7 +45,7 @@ int translate(const std::string& dir, const std::string& family, unsigned n) {
   const std::string base = dir + "/" + family + std::to_string(n);
   FILE* f = fopen((base + ".pi").c_str(), "w");
   if (!f) return 3;
-  fputs((family == "choice" ? choice(n) : philosophers(n)).c_str(), f);
+  fputs((family == "choice" ? pi_choice(n) : pi_philosophers(n)).c_str(), f);
   fclose(f);
 
   TESKAL_init();
