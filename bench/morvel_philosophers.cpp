@@ -24,7 +24,7 @@
 #include "picalc/pi_process.h"
 #include "picalc/translate.h"
 #include "teskal.h"
-#include "../tests/support/pi_families.h"
+#include "../tests/picalc/pi_families.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "morvel_run_util.h"
-#include "support/pi_families.h"
+#include "pi_families.h"
 #include "support/proc.h"
 
 namespace {
