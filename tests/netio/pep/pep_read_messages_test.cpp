@@ -156,18 +156,11 @@ TEST_P(PepReadMessage, ExactTextLineAndStatus) {
   EXPECT_EQ(o.ok, !c.error);
 }
 
-// A blank before every LF and CR LF leaves every record to the token rules one by one (the
-// reader takes plain records whole); the diagnostics must not change.
+// With a blank before every line end the reader goes token by token (it takes plain records
+// whole otherwise); the diagnostics must not change.
 TEST_P(PepReadMessage, SameWithBlanksBeforeLineEnds) {
   const message_case& c = GetParam();
-  std::string text;
-  for (size_t k = 0; k < c.text.size(); ++k) {
-    const bool crlf = c.text.compare(k, 2, "\r\n") == 0;
-    if (crlf || c.text[k] == '\n') text += ' ';
-    text += c.text[k];
-    if (crlf) text += c.text[++k];
-  }
-  expect_message(c, text);
+  expect_message(c, with_blanks_before_line_ends(c.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(All, PepReadMessage, ::testing::ValuesIn(cases),
