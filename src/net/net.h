@@ -74,10 +74,8 @@ class Net : public pro_net {
   // Deletes every node of the net, including those waiting in a pending save.
   ~Net() override {
     Net::restore_dead_nodes();
-    for (P* p : places) delete p;
-    places.clear();
-    for (T* t : transitions) delete t;
-    transitions.clear();
+    delete_nodes(places);
+    delete_nodes(transitions);
   }
 
   unsigned get_number_of_places() const override { return places.size(); }
@@ -190,6 +188,18 @@ class Net : public pro_net {
   }
 
  private:
+  // Deletes the nodes of the array, which is left empty. They go back to the allocator in the
+  // order of their addresses: that is about the order in which they and their arrays were made,
+  // so each free finds its neighbours in the allocator's reach. In the order of the array (by
+  // name, after sorting) the frees of a large net jump across the whole heap and wait on memory.
+  template <class N>
+  static void delete_nodes(dyn_arr<N*>& nodes) {
+    if (!std::is_sorted(nodes.begin(), nodes.end(), std::less<N*>()))
+      std::sort(nodes.begin(), nodes.end(), std::less<N*>());
+    for (N* n : nodes) delete n;
+    nodes.clear();
+  }
+
   template <class N>
   static void sort_arcs(N* n) {
     if constexpr (net_detail::has_preset_array<N>()) net_detail::sort_by_number(n->preset);
