@@ -194,8 +194,7 @@ class Net : public pro_net {
   // name, after sorting) the frees of a large net jump across the whole heap and wait on memory.
   template <class N>
   static void delete_nodes(dyn_arr<N*>& nodes) {
-    if (!std::is_sorted(nodes.begin(), nodes.end(), std::less<N*>()))
-      std::sort(nodes.begin(), nodes.end(), std::less<N*>());
+    sort_by_address(nodes);
     for (N* n : nodes) delete n;
     nodes.clear();
   }

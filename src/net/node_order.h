@@ -1,13 +1,16 @@
 // Name orders of net nodes, as comparator classes for the heap sorts: cmp_strings (shorter
 // first, then bytes), cmp_names (nodes by name) and cmp_names_L (transitions whose name without
-// kind prefix starts with "_L:" first, then cmp_strings on the full names).
+// kind prefix starts with "_L:" first, then cmp_strings on the full names); the sort by names of
+// the net container, and the order of nodes in memory.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/dyn_arr.h"
@@ -98,4 +101,33 @@ void sort_by_names(dyn_arr<N*>& nodes) {
     sorted.template sort<by_name>();
   }
   for (unsigned i = 0; i < nodes.size(); ++i) nodes[i] = sorted[i].node;
+}
+
+// Puts the nodes (null entries included) in the order of their addresses. A large array whose
+// nodes lie within 256 GiB of one another goes through two counting passes over the addresses
+// by cache line, a few passes over the array whatever its order; the others through std::sort.
+template <class N>
+void sort_by_address(dyn_arr<N*>& nodes) {
+  if (std::is_sorted(nodes.begin(), nodes.end(), std::less<N*>())) return;
+  const size_t n = nodes.size();
+  auto [lo, hi] = std::minmax_element(nodes.begin(), nodes.end(), std::less<N*>());
+  const uintptr_t base = reinterpret_cast<uintptr_t>(*lo);
+  if (n < 4096 || ((reinterpret_cast<uintptr_t>(*hi) - base) >> 6) >> 32) {
+    std::sort(nodes.begin(), nodes.end(), std::less<N*>());
+    return;
+  }
+  std::vector<N*> other(n);
+  std::vector<uint32_t> count(size_t(1) << 16);
+  N** from = nodes.data();
+  N** to = other.data();
+  for (unsigned shift : {6u, 22u}) {
+    auto digit = [&](N* x) { return (reinterpret_cast<uintptr_t>(x) - base) >> shift & 0xffff; };
+    std::fill(count.begin(), count.end(), 0);
+    for (size_t i = 0; i < n; ++i) ++count[digit(from[i])];
+    uint32_t sum = 0;
+    for (uint32_t& c : count) sum += std::exchange(c, sum);
+    for (size_t i = 0; i < n; ++i) to[count[digit(from[i])]++] = from[i];
+    std::swap(from, to);
+  }
+  // Two passes: the result is back in nodes.
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -84,6 +87,29 @@ TEST(NameOrder, SortByNamesAgreesWithTheHeapSort) {
     sort_by_names(nodes);
     for (unsigned i = 0; i < n; ++i) ASSERT_EQ(nodes[i], expected[i]) << "trial " << trial << " at " << i;
   }
+}
+
+// Nodes in the order of their addresses, for arrays small and large, in order already, reversed
+// and shuffled, with null entries and with one node far from the others (a large array is then
+// not sorted by counting). The sort never looks at a node, so made-up addresses spread over
+// 16 GiB serve, and they differ in both counting passes.
+TEST(NodeOrder, SortByAddressAgreesWithStdSort) {
+  std::mt19937_64 rng(5);
+  auto made_up = [](uint64_t address) { return reinterpret_cast<place*>(uintptr_t(address)); };
+  for (unsigned n : {0u, 1u, 2u, 100u, 4095u, 4096u, 20000u})
+    for (int shape = 0; shape < 5; ++shape) {
+      dyn_arr<place*> nodes;
+      for (unsigned i = 0; i < n; ++i) nodes.append(made_up((uint64_t(1) << 32) + (rng() % (uint64_t(1) << 28)) * 64));
+      if (shape == 0) std::sort(nodes.begin(), nodes.end(), std::less<place*>());
+      if (shape == 1) std::sort(nodes.begin(), nodes.end(), std::greater<place*>());
+      if (shape == 3 && n > 2) nodes[n / 2] = nodes[n / 3] = nullptr;
+      if (shape == 4 && n > 0) nodes[0] = made_up(uint64_t(0x7ff0) << 32);
+      std::vector<place*> expected(nodes.begin(), nodes.end());
+      std::sort(expected.begin(), expected.end(), std::less<place*>());
+      sort_by_address(nodes);
+      EXPECT_TRUE(std::equal(expected.begin(), expected.end(), nodes.begin(), nodes.end()))
+          << n << " nodes, shape " << shape;
+    }
 }
 
 TEST(NodeDrawing, TransitionLabelsAndColoursByKindPrefix) {
