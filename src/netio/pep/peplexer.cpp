@@ -187,8 +187,8 @@ bool peplexer::whole_arc(std::string_view rest, bool& go_on) {
   return true;
 }
 
-// id, a closed double-quoted name, a position, any of the fields "M" number, "m" number, "e" and
-// "x" back to back, LF. The id has at most nine digits (no overflow message is due); the name
+// id, a closed double-quoted name, a position, any of the fields "e" and "x" and, in low-level
+// reading, "M" number and "m" number back to back, LF. The id has at most nine digits (no overflow message is due); the name
 // holds no quote, CR, LF or NUL and is short enough for the string check to pass.
 bool peplexer::whole_node(std::string_view rest, bool& go_on) {
   const size_t id = digits_at(rest, 0);
@@ -214,7 +214,7 @@ bool peplexer::whole_node(std::string_view rest, bool& go_on) {
   // Only the shape is checked here; the fields act below, once the record is known to be whole.
   while (k < rest.size() && rest[k] != '\n') {
     const char c = rest[k];
-    if (in_place && (c == 'M' || c == 'm')) {
+    if (in_place && mode == SCAN_LL && (c == 'M' || c == 'm')) {
       const size_t d = digits_at(rest, k + 1);
       if (d == 0) return false;
       k += 1 + d;

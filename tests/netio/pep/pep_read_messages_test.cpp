@@ -130,6 +130,8 @@ const message_case cases[] = {
      "PT arc 5>1: incorrect place ID: 5 (file @F, line 10)", "PTarc_incorr_place_id", 10},
     {"whole_PT_duplicate", SCAN_LL, NET + "TP\nPT\n1>1\n1>1\nPPT\n", false,
      "duplicate PT arc: 1>1 (file @F, line 11)", "PTarc_duplicate", 11},
+    {"whole_ll_marking", SCAN_HL, HL + "PL\n1\"a\"0@0eM1\nTR\n", true,
+     "construction M1 is allowed only in low-level nets (file @F, line 5)", nullptr, 0},
     {"whole_arc_then_invalid", SCAN_LL, NET + "TP\n1<1\n?\n", true, "invalid character: ? (file @F, line 10)",
      "invalid_char", 10},
 };
