@@ -3,9 +3,9 @@
 //                   recursive declaration (n = 500 to 8000 by default);
 //   choice n        one thread that is a choice of n silent branches (n = 12,500 to 100,000).
 // Each size runs in a child process of its own, so that its peak memory (ru_maxrss of that child)
-// is its own; the child writes the text, reads and checks it, translates it and writes both net
-// files, as morvel does. With the net growing linearly in n, "x prev" (the time against the size
-// before, which is half as large) should stay near 2.
+// is its own; the child writes the text, reads and checks it, translates it, writes both net
+// files and releases the process and the net, as morvel does. With the net growing linearly in
+// n, "x prev" (the time against the size before, which is half as large) should stay near 2.
 // Usage: bench_morvel_philosophers [philosophers|choice N...]...
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -24,26 +24,9 @@
 #include "picalc/pi_process.h"
 #include "picalc/translate.h"
 #include "teskal.h"
+#include "../tests/picalc/pi_families.h"
 
 namespace {
-
-std::string philosophers(unsigned n) {
-  std::string s =
-      "Phil(lu,ld,ru,rd) := lu<>.ru<>.tau.ld<>.rd<>.Phil[lu,ld,ru,rd];\n"
-      "Fork(u,d) := u().d().Fork[u,d];\n";
-  for (unsigned i = 0; i < n; ++i) {
-    const std::string l = std::to_string(i), r = std::to_string((i + 1) % n);
-    s += "Phil[u" + l + ",d" + l + ",u" + r + ",d" + r + "] | ";
-  }
-  for (unsigned i = 0; i < n; ++i) s += "Fork[u" + std::to_string(i) + ",d" + std::to_string(i) + "]" + (i + 1 < n ? " | " : "\n");
-  return s;
-}
-
-std::string choice(unsigned n) {
-  std::string s = "tau.0";
-  for (unsigned i = 1; i < n; ++i) s += " + tau.0";
-  return s + "\n";
-}
 
 double now() {
   timeval tv;
@@ -62,7 +45,7 @@ int translate(const std::string& dir, const std::string& family, unsigned n) {
   const std::string base = dir + "/" + family + std::to_string(n);
   FILE* f = fopen((base + ".pi").c_str(), "w");
   if (!f) return 3;
-  fputs((family == "choice" ? choice(n) : philosophers(n)).c_str(), f);
+  fputs((family == "choice" ? pi_choice(n) : pi_philosophers(n)).c_str(), f);
   fclose(f);
 
   TESKAL_init();
@@ -80,13 +63,15 @@ int translate(const std::string& dir, const std::string& family, unsigned n) {
   TESKAL_write_net(handle, base + ".ll_net", "ll_net");
   TESKAL_write_net(handle, base + ".lola", "lola");
   double t3 = now();
-  printf("%-12s n=%-6u |P|=%-7u |T|=%-7u PEP %6.1f MB  parse+check %7.3f s  translate %7.3f s  write %6.3f s  "
-         "total %7.3f s",
-         family.c_str(), n, net->get_number_of_places(), net->get_number_of_transitions(),
-         double(file_size(base + ".ll_net")) / 1e6, t1 - t0, t2 - t1, t3 - t2, t3 - t0);
-  fflush(stdout);
+  const unsigned places = net->get_number_of_places(), transitions = net->get_number_of_transitions();
   delete process;
   TESKAL_free_memory(handle);
+  double t4 = now();
+  printf("%-12s n=%-6u |P|=%-7u |T|=%-7u PEP %6.1f MB  parse+check %6.3f s  translate %6.3f s  write %6.3f s  "
+         "release %6.3f s  total %6.3f s",
+         family.c_str(), n, places, transitions, double(file_size(base + ".ll_net")) / 1e6, t1 - t0, t2 - t1, t3 - t2,
+         t4 - t3, t4 - t0);
+  fflush(stdout);
   TESKAL_done();
   remove((base + ".pi").c_str());
   remove((base + ".ll_net").c_str());

@@ -31,7 +31,8 @@ constexpr bool has_preset_array() {
 
 template <class E>
 void sort_by_number(dyn_arr<E*>& arr) {
-  if (!arr.empty()) arr.template sort<cmp_numbers<E>>();
+  // One element is in order already; the sort would still write it back.
+  if (arr.size() > 1) arr.template sort<cmp_numbers<E>>();
 }
 
 // Node pointers sorted by address, for membership tests.
@@ -73,10 +74,8 @@ class Net : public pro_net {
   // Deletes every node of the net, including those waiting in a pending save.
   ~Net() override {
     Net::restore_dead_nodes();
-    for (P* p : places) delete p;
-    places.clear();
-    for (T* t : transitions) delete t;
-    transitions.clear();
+    delete_nodes(places);
+    delete_nodes(transitions);
   }
 
   unsigned get_number_of_places() const override { return places.size(); }
@@ -189,6 +188,17 @@ class Net : public pro_net {
   }
 
  private:
+  // Deletes the nodes of the array, which is left empty. They go back to the allocator in the
+  // order of their addresses: that is about the order in which they and their arrays were made,
+  // so each free finds its neighbours in the allocator's reach. In the order of the array (by
+  // name, after sorting) the frees of a large net jump across the whole heap and wait on memory.
+  template <class N>
+  static void delete_nodes(dyn_arr<N*>& nodes) {
+    sort_by_address(nodes);
+    for (N* n : nodes) delete n;
+    nodes.clear();
+  }
+
   template <class N>
   static void sort_arcs(N* n) {
     if constexpr (net_detail::has_preset_array<N>()) net_detail::sort_by_number(n->preset);

@@ -11,14 +11,14 @@ void report_new_node(const char* lead, const std::string& name) {
 }  // namespace
 
 place* new_place(LLNet& net, fresh_names_generator& names, const std::string& text, const char* lead) {
-  place* p = new place(names.get_fresh_name(text), net.get_number_of_places() + 1, 4, 4);
+  place* p = new place(std::string(names.get_fresh_name(text)), net.get_number_of_places() + 1, 4, 4);
   report_new_node(lead, p->name);
   net.add_place(p);
   return p;
 }
 
 transition* new_transition(LLNet& net, fresh_names_generator& names, const std::string& text, const char* lead) {
-  transition* t = new transition(names.get_fresh_name(text), net.get_number_of_transitions() + 1, 4, 4);
+  transition* t = new transition(std::string(names.get_fresh_name(text)), net.get_number_of_transitions() + 1, 4, 4);
   report_new_node(lead, t->name);
   net.add_transition(t);
   return t;

@@ -1,10 +1,16 @@
 // fresh_names_generator: hands out texts that are unique among all texts it has returned or been
 // given, by appending "_" and a running counter to a text already in use. The translator passes
 // every node name through one generator; the normalisation and the value pools use their own.
+// The generator owns the texts it registers: they are kept in large blocks and found through an
+// open-addressing table, so that registering a name costs no allocation of its own and the
+// generator is released in a few frees however many names it holds.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
-#include <unordered_set>
+#include <string_view>
+#include <vector>
 
 class fresh_names_generator {
  public:
@@ -15,13 +21,30 @@ class fresh_names_generator {
   // The text itself when it is unused, otherwise text "_" counter for the next counter value that
   // gives an unused text. The returned text is registered and stays valid as long as the
   // generator.
-  const std::string& get_fresh_name(const std::string& text);
+  std::string_view get_fresh_name(std::string_view text);
 
   // Registers a text as used, without renaming anything.
-  void reserve(const std::string& text) { texts.insert(text); }
-  bool is_used(const std::string& text) const { return texts.count(text) != 0; }
+  void reserve(std::string_view text) { insert(text, hash_of(text)); }
+  bool is_used(std::string_view text) const { return find(text, hash_of(text)) != nullptr; }
 
  private:
-  std::unordered_set<std::string> texts;  // node addresses are stable: references stay valid
+  struct entry {
+    size_t hash = 0;
+    std::string_view text;  // into blocks_; data() null for a free slot
+  };
+
+  static size_t hash_of(std::string_view text);
+  const entry* find(std::string_view text, size_t hash) const;
+  // Registers the text unless it is there; false when it was. out is the registered copy.
+  bool insert(std::string_view text, size_t hash, std::string_view* out = nullptr);
+  void grow();
+  std::string_view keep(std::string_view text);
+
+  std::vector<entry> slots_;  // a power of two in size, at most half full
+  size_t used_ = 0;
+  std::vector<std::unique_ptr<char[]>> blocks_;  // the registered texts, back to back
+  size_t block_left_ = 0;                        // free bytes at the end of the last block
+  char* block_at_ = nullptr;
+  std::string candidate_;  // the renamed text being tried
   unsigned counter = 1;
 };

@@ -111,7 +111,7 @@ void NameSubstitution::generate_new_values() {
     name_arr* pool = new name_arr();
     pools.append(pool);
     for (unsigned j = 0; j < bound; ++j) {
-      NameInfo* v = new NameInfo(NAME_VALUE, texts.get_fresh_name(lead + std::to_string(j)));
+      NameInfo* v = new NameInfo(NAME_VALUE, std::string(texts.get_fresh_name(lead + std::to_string(j))));
       pool->append(v);
       process.names.append(v);
     }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -63,11 +66,12 @@ TEST(NameOrder, LtlTransitionsFirst) {
 }
 
 // sort_by_names must leave nodes exactly where the heap sort by cmp_names leaves them: with all
-// names different (sorted or not to begin with, names longer and shorter than eight bytes), and
+// names different (sorted or not to begin with, names that differ before, at and after the
+// eighth and sixteenth byte), and
 // with equal names, whose order only that heap sort decides.
 TEST(NameOrder, SortByNamesAgreesWithTheHeapSort) {
   std::mt19937 rng(3);
-  const char* stems[] = {"p", "place_with_a_long_name_", "t", "", "P1x"};
+  const char* stems[] = {"p", "place_with_a_long_name_", "t", "", "P1x", "node_twelve_", "sixteen_letters_"};
   for (int trial = 0; trial < 200; ++trial) {
     fixture f;
     dyn_arr<place*> nodes, expected;
@@ -75,7 +79,7 @@ TEST(NameOrder, SortByNamesAgreesWithTheHeapSort) {
     const bool duplicates = trial % 3 == 0;
     for (unsigned i = 0; i < n; ++i) {
       unsigned k = duplicates ? rng() % 6 : i;
-      nodes.append(f.p(stems[rng() % 5] + std::to_string(k) + (duplicates ? "" : "_" + std::to_string(i))));
+      nodes.append(f.p(stems[rng() % 7] + std::to_string(k) + (duplicates ? "" : "_" + std::to_string(i))));
     }
     if (trial % 5 == 1) nodes.sort<cmp_names>();  // already in order
     expected = nodes;
@@ -83,6 +87,29 @@ TEST(NameOrder, SortByNamesAgreesWithTheHeapSort) {
     sort_by_names(nodes);
     for (unsigned i = 0; i < n; ++i) ASSERT_EQ(nodes[i], expected[i]) << "trial " << trial << " at " << i;
   }
+}
+
+// Nodes in the order of their addresses, for arrays small and large, in order already, reversed
+// and shuffled, with null entries and with one node far from the others (a large array is then
+// not sorted by counting). The sort never looks at a node, so made-up addresses spread over
+// 16 GiB serve, and they differ in both counting passes.
+TEST(NodeOrder, SortByAddressAgreesWithStdSort) {
+  std::mt19937_64 rng(5);
+  auto made_up = [](uint64_t address) { return reinterpret_cast<place*>(uintptr_t(address)); };
+  for (unsigned n : {0u, 1u, 2u, 100u, 4095u, 4096u, 20000u})
+    for (int shape = 0; shape < 5; ++shape) {
+      dyn_arr<place*> nodes;
+      for (unsigned i = 0; i < n; ++i) nodes.append(made_up((uint64_t(1) << 32) + (rng() % (uint64_t(1) << 28)) * 64));
+      if (shape == 0) std::sort(nodes.begin(), nodes.end(), std::less<place*>());
+      if (shape == 1) std::sort(nodes.begin(), nodes.end(), std::greater<place*>());
+      if (shape == 3 && n > 2) nodes[n / 2] = nodes[n / 3] = nullptr;
+      if (shape == 4 && n > 0) nodes[0] = made_up(uint64_t(0x7ff0) << 32);
+      std::vector<place*> expected(nodes.begin(), nodes.end());
+      std::sort(expected.begin(), expected.end(), std::less<place*>());
+      sort_by_address(nodes);
+      EXPECT_TRUE(std::equal(expected.begin(), expected.end(), nodes.begin(), nodes.end()))
+          << n << " nodes, shape " << shape;
+    }
 }
 
 TEST(NodeDrawing, TransitionLabelsAndColoursByKindPrefix) {

@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +19,7 @@
 
 #include "core/error.h"
 #include "core/mc_opt.h"
+#include "morvel_run_util.h"
 #include "pi_test_util.h"
 #include "picalc/translate.h"
 #include "support/proc.h"
@@ -43,40 +42,6 @@ std::vector<model> models() {
       if (entry.path().extension() == ".pi") all.push_back({entry.path().stem().string(), entry.path().string()});
   std::sort(all.begin(), all.end(), [](const model& a, const model& b) { return a.name < b.name; });
   return all;
-}
-
-// The program runs unsanitised and is started by posix_spawn: the translation itself is checked
-// by the sanitisers in trace(), and a sanitised start, or a fork of this sanitised process, per
-// run would make the test slow. Its two output streams go to files in dir.
-struct morvel_run {
-  int status = -1;
-  std::string out, err;
-};
-
-morvel_run run_unsanitized_morvel(const std::vector<std::string>& args, const temp_dir& dir) {
-  std::vector<std::string> argv{MORVEL_UNSANITIZED};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargs;
-  for (std::string& a : argv) cargs.push_back(a.data());
-  cargs.push_back(nullptr);
-  const std::string out = dir.file("stdout"), err = dir.file("stderr");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
-  morvel_run r;
-  pid_t pid;
-  if (posix_spawn(&pid, cargs[0], &actions, nullptr, cargs.data(), environ) == 0) {
-    int st = 0;
-    waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    r.out = read_file(out);
-    r.err = read_file(err);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return r;
 }
 
 // A section of the record: a heading line, then the bytes as they are.

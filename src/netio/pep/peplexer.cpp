@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "core/error.h"
 #include "net/ll_nodes.h"
@@ -17,6 +18,21 @@ constexpr unsigned long_postset = 16;
 std::string text_of(std::string_view v) { return std::string(v); }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The length of the run of digits at text[at...].
+size_t digits_at(std::string_view text, size_t at) {
+  size_t k = at;
+  while (k < text.size() && is_digit(text[k])) ++k;
+  return k - at;
+}
+
+// Whether a record that ends with the LF at text[at] is followed directly by more text that no
+// blank, line end or comment stands before: then the token that ends the record is that LF alone.
+bool lone_line_feed(std::string_view text, size_t at) {
+  if (at + 1 >= text.size() || text[at] != '\n') return false;
+  const char next = text[at + 1];
+  return next != ' ' && next != '\t' && next != '\r' && next != '\n' && next != '%';
+}
 
 }  // namespace
 
@@ -65,7 +81,10 @@ void peplexer::warning(const std::string& msg) { Warning(msg); }
 
 void peplexer::take_tokens(dyn_arr<PNToken*>*& pending, dyn_arr<PNToken*>& marking) {
   if (!pending) return;
-  marking.append(*pending);
+  if (marking.empty())
+    marking = std::move(*pending);  // the storage moves with the tokens
+  else
+    marking.append(*pending);
   delete pending;
   pending = nullptr;
 }
@@ -109,6 +128,8 @@ bool peplexer::step() {
     if (state_ != PT_ARC && state_ != PT_FIELDS) error(unexpected_eof(file_name, line_no));
     return false;
   }
+  bool go_on;
+  if (whole_record(rest, go_on)) return go_on;
   size_t length;
   const pep_rule* rule = pep_longest_match(state_, rest, length);
   if (!rule) {
@@ -121,6 +142,120 @@ bool peplexer::step() {
   pos_ += length;
   line_no += unsigned(std::count(token.begin(), token.end(), '\n'));
   return act(*rule, token);
+}
+
+// ---- whole records ----
+//
+// Most of a file is records of a few plain shapes, each one line followed directly by the next
+// record. Their tokens are known without trying every rule of every state on the way: the
+// longest-match rules give exactly these tokens for them, so the record is taken in one go, with
+// the same actions in the same order. Anything else (blanks, comments, CR, identifiers as names,
+// other fields, the end of the file) is left to the rules.
+
+bool peplexer::whole_record(std::string_view rest, bool& go_on) {
+  switch (state_) {
+    case TP_ARC:
+    case PT_ARC:
+      return whole_arc(rest, go_on);
+    case PLACE_RECORD:
+    case TRANSITION_RECORD:
+      return whole_node(rest, go_on);
+    default:
+      return false;
+  }
+}
+
+// number "<" number LF in TP_ARC, number ">" number LF in PT_ARC. Numbers of at most nine digits
+// fit into 32 bits, so no overflow message is due.
+bool peplexer::whole_arc(std::string_view rest, bool& go_on) {
+  const bool tp = state_ == TP_ARC;
+  const size_t first = digits_at(rest, 0);
+  if (first == 0 || first > 9 || first >= rest.size() || rest[first] != (tp ? '<' : '>')) return false;
+  const size_t second = digits_at(rest, first + 1);
+  const size_t end = first + 1 + second;
+  if (second == 0 || second > 9 || !lone_line_feed(rest, end)) return false;
+  unsigned a = 0, b = 0;
+  for (size_t k = 0; k < first; ++k) a = a * 10 + unsigned(rest[k] - '0');
+  for (size_t k = first + 1; k < end; ++k) b = b * 10 + unsigned(rest[k] - '0');
+  arc_first = a;
+  arc_second = b;
+  arc_line = int(line_no);
+  pos_ += end + 1;
+  ++line_no;
+  go_on = tp ? insert_TP_arc(file_name) : insert_PT_arc(file_name);
+  if (go_on) clear_arc();
+  return true;
+}
+
+// id, a closed double-quoted name, a position, any of the fields "e" and "x" and, in low-level
+// reading, "M" number and "m" number back to back, LF. The id has at most nine digits (no overflow message is due); the name
+// holds no quote, CR, LF or NUL and is short enough for the string check to pass.
+bool peplexer::whole_node(std::string_view rest, bool& go_on) {
+  const size_t id = digits_at(rest, 0);
+  if (id == 0 || id > 9 || id >= rest.size() || rest[id] != '"') return false;
+  const size_t name_at = id + 1;
+  size_t k = name_at;
+  while (k < rest.size() && rest[k] != '"' && rest[k] != '\n' && rest[k] != '\r' && rest[k] != '\0') ++k;
+  if (k >= rest.size() || rest[k] != '"' || k - name_at + 2 > max_string_token) return false;
+  const size_t name_end = k++;
+  // The position: signed number "@" signed number.
+  for (int part = 0; part < 2; ++part) {
+    if (k < rest.size() && rest[k] == '-') ++k;
+    const size_t d = digits_at(rest, k);
+    if (d == 0) return false;
+    k += d;
+    if (part == 0) {
+      if (k >= rest.size() || rest[k] != '@') return false;
+      ++k;
+    }
+  }
+  const size_t fields_at = k;
+  const bool in_place = state_ == PLACE_RECORD;
+  // Only the shape is checked here; the fields act below, once the record is known to be whole.
+  while (k < rest.size() && rest[k] != '\n') {
+    const char c = rest[k];
+    if (in_place && mode == SCAN_LL && (c == 'M' || c == 'm')) {
+      const size_t d = digits_at(rest, k + 1);
+      if (d == 0) return false;
+      k += 1 + d;
+    } else if (in_place && (c == 'e' || c == 'x')) {
+      ++k;
+    } else {
+      return false;
+    }
+  }
+  if (!lone_line_feed(rest, k)) return false;
+
+  unsigned value = 0;
+  for (size_t j = 0; j < id; ++j) value = value * 10 + unsigned(rest[j] - '0');
+  pending_id = value;
+  pending_name.assign(rest.data() + name_at, name_end - name_at);
+  if (!in_place) pending_line = int(line_no);
+  for (size_t j = fields_at; j < k;) {
+    const char c = rest[j];
+    if (c == 'M' || c == 'm') {
+      const size_t d = digits_at(rest, j + 1);
+      const std::string_view token = rest.substr(j, 1 + d);
+      if (!marking(c == 'M' ? pending_init_marking : pending_cur_marking, token)) {
+        go_on = false;
+        return true;
+      }
+      j += 1 + d;
+    } else {
+      entry_exit(c == 'e', rest.substr(j, 1));
+      ++j;
+    }
+  }
+  pos_ += k + 1;
+  ++line_no;
+  if (in_place) {
+    go_on = insert_place(file_name, line_no);
+    if (go_on) clear_place();
+  } else {
+    go_on = insert_transition(file_name, line_no);
+    if (go_on) clear_transition();
+  }
+  return true;
 }
 
 bool peplexer::act(const pep_rule& rule, std::string_view token) {

@@ -111,6 +111,12 @@ class peplexer {
  private:
   // One token of the current state; false when the reading ends.
   bool step();
+  // A whole record of the common shape that the writer gives, read in one go with the effects the
+  // tokens would have one by one: true when rest starts with one (go_on then tells whether the
+  // reading goes on), false when the token rules must decide.
+  bool whole_record(std::string_view rest, bool& go_on);
+  bool whole_arc(std::string_view rest, bool& go_on);
+  bool whole_node(std::string_view rest, bool& go_on);
   bool act(const pep_rule& rule, std::string_view token);
   bool field(const pep_field& f, std::string_view token);
   bool marking(dyn_arr<PNToken*>*& pending, std::string_view token);

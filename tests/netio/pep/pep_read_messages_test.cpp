@@ -108,23 +108,61 @@ const message_case cases[] = {
      nullptr, 0},
     {"too_many_tokens", SCAN_LL, H + "PL\n0@0M10001\n", true,
      "too many tokens: M10001, a place may hold at most 10000 (file @F, line 5)", nullptr, 0},
+    // The same diagnostics in records of the plain shape the writer gives (id, quoted name,
+    // position, fields back to back, the next record on the next line).
+    {"whole_repeated_marking", SCAN_LL, H + "PL\n1\"a\"0@0M2M3\nTR\nTP\nPT\n", false,
+     "repeated field: M3 (file @F, line 5)", "repeated_field", 5},
+    {"whole_entry_and_exit", SCAN_LL, H + "PL\n1\"a\"20@70ex\nTR\nTP\nPT\n", false,
+     "a place is declared as both entry and exit (file @F, line 5)", "entry_and_exit_place", 5},
+    {"whole_too_many_tokens", SCAN_LL, H + "PL\n1\"a\"0@0M10001\nTR\n", true,
+     "too many tokens: M10001, a place may hold at most 10000 (file @F, line 5)", nullptr, 0},
+    {"whole_marking_too_large", SCAN_LL, H + "PL\n1\"a\"-5@-7m4294967296\nTR\n", true,
+     "number too large: m4294967296 (file @F, line 5)", nullptr, 0},
+    {"whole_duplicate_place_id", SCAN_LL, H + "PL\n1\"a\"0@0\n1\"b\"0@0\nTR\n", true,
+     "duplicate place ID: 1 (file @F, line 7)", "duplicate_place_id", 7},
+    {"whole_duplicate_transition_id", SCAN_LL, H + "PL\nTR\n1\"t\"0@0\n1\"u\"0@0\nTP\n", true,
+     "duplicate transition ID: 1 (file @F, line 8)", "duplicate_transition_id", 8},
+    {"whole_TP_duplicate", SCAN_LL, NET + "TP\n1<1\n1<1\nPT\n", false, "duplicate TP arc: 1<1 (file @F, line 10)",
+     "TParc_duplicate", 10},
+    {"whole_TP_bad_place", SCAN_LL, NET + "TP\n1<2\nPT\n", true, "TP arc 1<2: incorrect place ID: 2 (file @F, line 9)",
+     "TParc_incorr_place_id", 9},
+    {"whole_PT_bad_place", SCAN_LL, NET + "TP\nPT\n5>1\nTX\n", true,
+     "PT arc 5>1: incorrect place ID: 5 (file @F, line 10)", "PTarc_incorr_place_id", 10},
+    {"whole_PT_duplicate", SCAN_LL, NET + "TP\nPT\n1>1\n1>1\nPPT\n", false,
+     "duplicate PT arc: 1>1 (file @F, line 11)", "PTarc_duplicate", 11},
+    {"whole_ll_marking", SCAN_HL, HL + "PL\n1\"a\"0@0eM1\nTR\n", true,
+     "construction M1 is allowed only in low-level nets (file @F, line 5)", nullptr, 0},
+    {"whole_arc_then_invalid", SCAN_LL, NET + "TP\n1<1\n?\n", true, "invalid character: ? (file @F, line 10)",
+     "invalid_char", 10},
 };
+
+// Reads text in the case's mode and checks the status and the one message.
+void expect_message(const message_case& c, const std::string& text) {
+  temp_dir dir;
+  std::string file = pep_file(dir, text);
+  proc_result r = read_in_child(file, c.mode);
+  EXPECT_EQ(r.status, c.error ? 2 : 1) << r.err;
+  EXPECT_EQ(r.err, std::string(c.error ? "\nError: " : "\nWarning: ") + with_file(c.message, file) + "\n");
+}
 
 class PepReadMessage : public ::testing::TestWithParam<message_case> {};
 
 TEST_P(PepReadMessage, ExactTextLineAndStatus) {
   const message_case& c = GetParam();
-  temp_dir dir;
-  std::string file = pep_file(dir, c.text);
-  proc_result r = read_in_child(file, c.mode);
-  EXPECT_EQ(r.status, c.error ? 2 : 1) << r.err;
-  EXPECT_EQ(r.err, std::string(c.error ? "\nError: " : "\nWarning: ") + with_file(c.message, file) + "\n");
+  expect_message(c, c.text);
   if (!c.oracle) return;
   oracle_read_result o = oracle_read_pep_text(c.text);
   std::string seen = c.error ? o.error : (o.warnings.empty() ? "" : o.warnings[0]);
   EXPECT_EQ(seen.rfind(c.oracle, 0), 0u) << seen;
   EXPECT_NE(seen.find("(line " + std::to_string(c.line) + ")"), std::string::npos) << seen;
   EXPECT_EQ(o.ok, !c.error);
+}
+
+// With a blank before every line end the reader goes token by token (it takes plain records
+// whole otherwise); the diagnostics must not change.
+TEST_P(PepReadMessage, SameWithBlanksBeforeLineEnds) {
+  const message_case& c = GetParam();
+  expect_message(c, with_blanks_before_line_ends(c.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(All, PepReadMessage, ::testing::ValuesIn(cases),

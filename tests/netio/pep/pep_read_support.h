@@ -56,3 +56,17 @@ inline proc_result read_in_child(const std::string& file, TScan_mode mode = SCAN
     return int(error_level(0));
   });
 }
+
+// The text with a blank before every LF and CR LF. The token rules read it as the text itself,
+// but no record of it ends at its line feed, so the reader takes none of them whole and goes
+// token by token.
+inline std::string with_blanks_before_line_ends(const std::string& text) {
+  std::string s;
+  for (size_t k = 0; k < text.size(); ++k) {
+    const bool crlf = text.compare(k, 2, "\r\n") == 0;
+    if (crlf || text[k] == '\n') s += ' ';
+    s += text[k];
+    if (crlf) s += text[++k];
+  }
+  return s;
+}
