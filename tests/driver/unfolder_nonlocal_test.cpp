@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "support/hl_explorer.h"
 #include "support/pep_oracle.h"
 #include "support/prefix_compare.h"
+#include "support/prefix_oracle.h"
 #include "support/proc.h"
 #include "support/ref_library_nets.h"
 #include "support/stg_text.h"
@@ -86,6 +88,42 @@ std::vector<std::vector<std::string>> holder_correspondents(const P& prefix) {
   return out;
 }
 
+// Every cut-off whose correspondent lists several maximal events: they are non-cut-off events of
+// the prefix, and their causal closure is a configuration that marks the places [e] marks and is
+// smaller than [e] in the order.
+template <class P>
+::testing::AssertionResult holders_are_smaller_configurations(const P& prefix, const ref_prefix& rp, unsigned order) {
+  const prefix_oracle oracle(plain_of(prefix));
+  // A cut-off has no postset conditions in the prefix: its marking is the reference one.
+  auto marking_of = [&](const event_set& conf) {
+    oracle_marking m(rp.net.place_names.size(), 0);
+    for (unsigned c : oracle.cut(conf)) ++m[oracle.prefix().conditions[c].place - 1];
+    return m;
+  };
+  for (auto* e : prefix.transitions) {
+    if (!e->is_cutoff() || !e->correspondent.holder()) continue;
+    dyn_arr<typename P::EVENT*> listed;
+    e->correspondent.template get_events<typename P::EVENT>(listed);
+    event_set conf;
+    for (auto* f : listed) {
+      if (f->number == 0 || f->number > prefix.transitions.size() || prefix.transitions[f->number - 1] != f)
+        return ::testing::AssertionFailure() << "a correspondent of " << e->number << " is not in the prefix";
+      if (f->is_cutoff()) return ::testing::AssertionFailure() << "a correspondent of " << e->number << " is a cut-off";
+      conf.insert(f->number);
+    }
+    conf = oracle.closure(conf);
+    const event_set& local = oracle.local_configuration(e->number);
+    if (!oracle.is_configuration(conf) || marking_of(conf) != rp.events[e->number - 1].marking)
+      return ::testing::AssertionFailure() << "the correspondent of " << e->number << " marks other places";
+    std::vector<std::size_t> a, b;
+    for (unsigned k : conf) a.push_back(k - 1);
+    for (unsigned k : local) b.push_back(k - 1);
+    if (ref_compare(rp, a, b, order) >= 0)
+      return ::testing::AssertionFailure() << "the correspondent of " << e->number << " is not smaller";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 const net_outline& outline_at(unsigned i) {
   static const net_outline nets[] = {choice_net(), mutex_net(), holder_net(), equal_sizes_net()};
   return nets[i];
@@ -106,6 +144,7 @@ void expect_same_markings(unfolder_maker make, N& net, const ref_stg* stg, unsig
   EXPECT_TRUE(represents_reachable_markings(l, sp));
   EXPECT_TRUE(represents_reachable_markings(n, sp));
   EXPECT_LE(ref_events_count(n), ref_events_count(l));
+  EXPECT_TRUE(holders_are_smaller_configurations(*nonlocal.prefix, n, order));
   if (threads > 1 && order == 3) {
     auto single = build<P>(make, net, unfolder_options(1, order, 1));
     ASSERT_TRUE(single.prefix);
