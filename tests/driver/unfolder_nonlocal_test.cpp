@@ -129,6 +129,9 @@ const net_outline& outline_at(unsigned i) {
   return nets[i];
 }
 constexpr unsigned outline_count = 4;
+// Every adequate-order code: none, size, and the three refinements of equal sizes; with threads
+// a partial and a total one.
+const std::vector<unsigned> all_orders{0, 1, 2, 3, 4}, thread_orders{1, 3};
 const char* const stg_texts[] = {holder_stg, falling_holder_stg, falling_first_stg, choice_stg};
 
 // Low-level nets and STGs: both prefixes represent the explorer's markings, the non-local one
@@ -152,8 +155,8 @@ void expect_same_markings(unfolder_maker make, N& net, const ref_stg* stg, unsig
   }
 }
 
-void low_level_nets(unsigned threads) {
-  for (unsigned order : {1u, 3u})
+void low_level_nets(unsigned threads, const std::vector<unsigned>& orders) {
+  for (unsigned order : orders)
     for (unsigned i = 0; i < outline_count; ++i) {
       SCOPED_TRACE("order " + std::to_string(order) + ", net " + std::to_string(i));
       auto net = net_of<LLNet>(outline_at(i));
@@ -161,8 +164,8 @@ void low_level_nets(unsigned threads) {
     }
 }
 
-void stgs(unsigned threads) {
-  for (unsigned order : {1u, 3u})
+void stgs(unsigned threads, const std::vector<unsigned>& orders) {
+  for (unsigned order : orders)
     for (const char* text : stg_texts) {
       SCOPED_TRACE("order " + std::to_string(order) + "\n" + text);
       auto net = stg_of_g_text(text);
@@ -174,8 +177,8 @@ void stgs(unsigned threads) {
 }
 
 // High-level nets: the colour markings of the cut-off-free configurations are the explorer's.
-void high_level_nets(unsigned threads) {
-  for (unsigned order : {1u, 3u})
+void high_level_nets(unsigned threads, const std::vector<unsigned>& orders) {
+  for (unsigned order : orders)
     for (unsigned i = 0; i < outline_count; ++i) {
       SCOPED_TRACE("order " + std::to_string(order) + ", net " + std::to_string(i));
       auto net = net_of<HLNet>(outline_at(i));
@@ -192,11 +195,11 @@ void high_level_nets(unsigned threads) {
 
 }  // namespace
 
-TEST(UnfolderNonlocal, LowLevelPrefixesReachTheExplorersMarkings) { low_level_nets(1); }
+TEST(UnfolderNonlocal, LowLevelPrefixesReachTheExplorersMarkings) { low_level_nets(1, all_orders); }
 
-TEST(UnfolderNonlocal, StgsWithDummiesAndFallingSignalsUnfold) { stgs(1); }
+TEST(UnfolderNonlocal, StgsWithDummiesAndFallingSignalsUnfold) { stgs(1, all_orders); }
 
-TEST(UnfolderNonlocal, HighLevelPrefixesReachTheExplorersMarkings) { high_level_nets(1); }
+TEST(UnfolderNonlocal, HighLevelPrefixesReachTheExplorersMarkings) { high_level_nets(1, all_orders); }
 
 // [t5] marks q1 and q2 as t1 and t2 side by side do: only the non-local check finds that, and
 // makes t5 a cut-off whose correspondent holds two maximal events; t6 after it is never built.
@@ -236,9 +239,9 @@ TEST(UnfolderNonlocal, CorrespondentOfSeveralEvents) {
 }
 
 TEST(UnfolderNonlocalThreads, TwoWorkersBuildTheSamePrefixes) {
-  low_level_nets(2);
-  stgs(2);
-  high_level_nets(2);
+  low_level_nets(2, thread_orders);
+  stgs(2, thread_orders);
+  high_level_nets(2, thread_orders);
 }
 
 // Eight workers, each with its own checker and solver, all storing their formulas: the file left
