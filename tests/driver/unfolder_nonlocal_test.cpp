@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "check/nonlocal_nets.h"
@@ -28,11 +29,11 @@ typedef LLMCIProcess<event, LLNet> ll_prefix;
 typedef void* (*unfolder_maker)(void*, mc_opt&, TESKAL_print_callback, TESKAL_print_callback);
 
 // Every key the unfolders and the non-local checkers read.
-mc_opt unfolder_options(int non_local, unsigned order, unsigned threads, int store_cnf = 0) {
+mc_opt unfolder_options(int non_local, unsigned order, unsigned threads, int store_cnf = 0, int conc_rel_size = 0) {
   mc_opt o;
   o.set("order", int(order))
       .set("number_of_threads", int(threads))
-      .set("conc_rel_size", 0)
+      .set("conc_rel_size", conc_rel_size)
       .set("unoptimized_trees", 0)
       .set("no_cutoffs", 0)
       .set("non_local_correspondents", non_local)
@@ -236,6 +237,30 @@ TEST(UnfolderNonlocal, CorrespondentOfSeveralEvents) {
     EXPECT_EQ(holder_correspondents(*nonlocal.prefix), std::vector<std::vector<std::string>>{c.maximal});
   }
   EXPECT_LT(TESKAL_error_level(0), 2u);
+}
+
+// The rows of the concurrency relation are made after the non-local cut-offs have left the slice:
+// the prefix is the one built without the relation.
+TEST(UnfolderNonlocal, WithTheConcurrencyRelation) {
+  auto same_with_relation = [](unfolder_maker make, auto& net, const ref_stg* stg, auto prefix_type) {
+    typedef typename decltype(prefix_type)::type P;
+    auto plain = build<P>(make, net, unfolder_options(1, 3, 1));
+    auto related = build<P>(make, net, unfolder_options(1, 3, 1, 0, 1000));
+    ASSERT_TRUE(plain.prefix && related.prefix);
+    EXPECT_TRUE(same_prefix(ref_prefix_of(*related.prefix, stg), ref_prefix_of(*plain.prefix, stg)));
+  };
+  for (unsigned i = 0; i < outline_count; ++i) {
+    SCOPED_TRACE("net " + std::to_string(i));
+    auto net = net_of<LLNet>(outline_at(i));
+    same_with_relation(TESKAL_new_unfolder_manager_ll_net, *net, nullptr, std::type_identity<ll_prefix>{});
+  }
+  for (const char* text : stg_texts) {
+    SCOPED_TRACE(text);
+    auto net = stg_of_g_text(text);
+    ASSERT_TRUE(net);
+    const ref_stg stg = ref_stg_of(*net);
+    same_with_relation(TESKAL_new_unfolder_manager_stg, *net, &stg, std::type_identity<STGPrefix>{});
+  }
 }
 
 TEST(UnfolderNonlocalThreads, TwoWorkersBuildTheSamePrefixes) {
