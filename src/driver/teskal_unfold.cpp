@@ -1,16 +1,17 @@
 // The library interface's unfolder factories: each makes an empty prefix over the client's net
 // and the unfolder of that net kind, which builds the prefix when TESKAL_build runs it.
+#include "check/nonloc_cutoff.h"
 #include "core/error.h"
 #include "teskal.h"
 #include "unfold/unfolder/postsets.h"
 
 namespace {
 
-// The non-local cut-off checkers of each prefix kind; none is available yet, so option
-// "non_local_correspondents" must be 0.
-constexpr mc_problem_cutoff_factory ll_checker_factory = nullptr;
-constexpr mc_problem_cutoff_factory stg_checker_factory = nullptr;
-constexpr mc_problem_cutoff_factory hl_checker_factory = nullptr;
+// The non-local cut-off checkers of each prefix kind, made once per worker when option
+// "non_local_correspondents" is set.
+constexpr mc_problem_cutoff_factory ll_checker_factory = mc_problem_cutoff_LL_safe_factory;
+constexpr mc_problem_cutoff_factory stg_checker_factory = mc_problem_cutoff_STG_safe_factory;
+constexpr mc_problem_cutoff_factory hl_checker_factory = mc_problem_cutoff_HL_strictly_safe_factory;
 
 // The net behind a handle, or null (with an Error) when it is not of the kind the factory takes.
 template <class N>

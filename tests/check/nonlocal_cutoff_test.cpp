@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "check/nonlocal_driver.h"
+#include "check/nonlocal_nets.h"
 #include "core/error.h"
 #include "support/pep_oracle.h"
 #include "support/proc.h"
@@ -23,50 +24,6 @@ namespace {
 typedef nonlocal_unfolding<ll_prefix, Final_State_LL_safe<ll_prefix>> ll_unfolding;
 typedef nonlocal_unfolding<HLPrefix, Final_State_HL_strictly_safe<HLPrefix>> hl_unfolding;
 typedef nonlocal_unfolding<STGPrefix, Final_State_STG_safe<STGPrefix>> stg_unfolding;
-
-// Two ways to mark q1 and q2: t1 and t2 side by side, or the longer way t3 t4 t5, after which t6
-// would follow again. Only a configuration of two maximal events matches [t5].
-net_outline holder_net() {
-  return {{{"p1", 1}, {"p2", 1}, {"q1", 0}, {"q2", 0}, {"x", 0}, {"y", 0}, {"z", 0}},
-          {{"t1", {"p1"}, {"q1"}},
-           {"t2", {"p2"}, {"q2"}},
-           {"t3", {"p1", "p2"}, {"x"}},
-           {"t4", {"x"}, {"y"}},
-           {"t5", {"y"}, {"q1", "q2"}},
-           {"t6", {"q1", "q2"}, {"z"}}}};
-}
-
-// Two configurations of two events each mark q1 and q2: t1 t2, and t3 t4.
-net_outline equal_sizes_net() {
-  return {{{"p1", 1}, {"p2", 1}, {"q1", 0}, {"q2", 0}, {"x", 0}, {"z", 0}},
-          {{"t1", {"p1"}, {"q1"}},
-           {"t2", {"p2"}, {"q2"}},
-           {"t3", {"p1", "p2"}, {"x"}},
-           {"t4", {"x"}, {"q1", "q2"}},
-           {"t5", {"q1", "q2"}, {"z"}}}};
-}
-
-// The same for an STG, the long way starting with a dummy.
-const char* const holder_stg =
-    ".outputs a b c\n.dummy d\n.graph\n"
-    "p1 a+ d\np2 b+ d\na+ q1\nb+ q2\nd x\nx a+/2\na+/2 y\ny b+/2\nb+/2 q1 q2\nq1 c+\nq2 c+\nc+ z\n"
-    ".marking { p1 p2 }\n.end\n";
-// The same with an output a that starts at 1.
-const char* const falling_holder_stg =
-    ".outputs a b c\n.dummy d\n.graph\n"
-    "p1 a- d\np2 b+ d\na- q1\nb+ q2\nd x\nx a-/2\na-/2 y\ny b+/2\nb+/2 q1 q2\nq1 c+\nq2 c+\nc+ z\n"
-    ".marking { p1 p2 }\n.end\n";
-// An output that starts at 1, beside an input that starts at 0, and a dummy in the cycle.
-const char* const falling_first_stg =
-    ".inputs r\n.outputs s\n.dummy d\n.graph\n"
-    "p0 s-\ns- p1\np1 r+\nr+ p2\np2 d\nd p3\np3 s+\ns+ p4\np4 r-\nr- p0\n"
-    "u0 s-/2\ns-/2 u1\nu1 s+/2\ns+/2 u0\n"
-    ".marking { p0 }\n.end\n";
-// A handshake with a choice of two ways round.
-const char* const choice_stg =
-    ".inputs i\n.outputs o\n.graph\n"
-    "k0 i+ i+/2\ni+ k1\ni+/2 k1\nk1 o+\no+ k2\nk2 i-\ni- k3\nk3 o-\no- k0\n"
-    ".marking { k0 }\n.end\n";
 
 template <class U>
 std::unique_ptr<U> unfold(std::unique_ptr<typename U::N> net, mc_problem_cutoff_factory factory, unsigned order) {
@@ -277,23 +234,6 @@ TEST(NonlocalCutoff, FirstReinitOnTheEmptyPrefixThenGrowth) {
   EXPECT_EQ(checker.problem.dummies.size(), u.prefix.transitions.size());
   for (STGevent* e : u.prefix.transitions) EXPECT_EQ(checker.problem.dummies.test(e->number - 1), checker.problem.is_dummy(e));
   EXPECT_LT(error_level(0), 2u);
-}
-
-// Whether the text is one whole DIMACS formula: the header and as many clauses, each ended by 0.
-bool whole_dimacs(const std::string& text) {
-  std::istringstream in(text);
-  std::string p, cnf, line;
-  unsigned vars = 0, clauses = 0, lines = 0;
-  if (!(in >> p >> cnf >> vars >> clauses) || p != "p" || cnf != "cnf") return false;
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string word, last;
-    while (words >> word) last = word;
-    if (last != "0") return false;
-    ++lines;
-  }
-  return lines == clauses;
 }
 
 // Eight checkers on eight threads over one prefix, as the unfolder's workers: they agree, and the
