@@ -168,7 +168,9 @@ std::string TESKAL_stat_comparisons(void* builder);
 // progress; while building it sends one line of running statistics per slice to statistics
 // (either callback may be null). It reads "number_of_threads" (at least 1), "unoptimized_trees",
 // "conc_rel_size", "non_local_correspondents", "no_cutoffs" and "order", and the STG unfolder
-// also "dummy_cutoffs". TESKAL_build returns the complete prefix, which then belongs to the
+// also "dummy_cutoffs"; with "non_local_correspondents" non-zero, cut-offs are also looked for
+// among all configurations of the prefix by SAT, which reads "solver", "restrict_branching",
+// "store_cnf_formula" and "all_solutions" as well. TESKAL_build returns the complete prefix, which then belongs to the
 // client; the net must outlive the unfolder and the prefix. Null for a handle of another kind.
 void* TESKAL_new_unfolder_manager_ll_net(void* net, mc_opt& options, TESKAL_print_callback progress,
                                          TESKAL_print_callback statistics);

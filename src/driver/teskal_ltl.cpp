@@ -2,6 +2,7 @@
 // twins of the unfolders and the violation traces they find.
 #include <string>
 
+#include "check/nonloc_cutoff.h"
 #include "core/error.h"
 #include "teskal.h"
 #include "unfold/ltl/ltl_net.h"
@@ -20,14 +21,15 @@ void* read_ltl(const char* file, const char* format) {
 // no LTL net of that kind.
 template <class B, class N>
 void* new_ltl_unfolder(void* handle, const char* factory, const char* kind, mc_opt& options,
-                       TESKAL_print_callback progress, TESKAL_print_callback statistics) {
+                       TESKAL_print_callback progress, TESKAL_print_callback statistics,
+                       mc_problem_cutoff_factory checkers) {
   auto* net = handle ? dynamic_cast<LTL_Net<N>*>(static_cast<abstract_object*>(handle)) : nullptr;
   if (!net) {
     Error(std::string(factory) + ": the net given is not " + kind);
     return nullptr;
   }
   net->refresh_stale_roles();
-  abstract_builder* b = new B(new typename B::P(net), options, progress, statistics, nullptr);
+  abstract_builder* b = new B(new typename B::P(net), options, progress, statistics, checkers);
   return static_cast<abstract_object*>(b);
 }
 
@@ -59,19 +61,21 @@ void* TESKAL_read_stg_ltl(const char* file) { return read_ltl<STGNet>(file, "g_l
 void* TESKAL_new_unfolder_manager_ll_net_ltl(void* net, mc_opt& options, TESKAL_print_callback progress,
                                              TESKAL_print_callback statistics) {
   return new_ltl_unfolder<LL_LTL_unfolder, LLNet>(net, "TESKAL_new_unfolder_manager_ll_net_ltl",
-                                                  "a low-level LTL net", options, progress, statistics);
+                                                  "a low-level LTL net", options, progress, statistics,
+                                                  mc_problem_cutoff_LL_safe_factory);
 }
 
 void* TESKAL_new_unfolder_manager_stg_ltl(void* stg, mc_opt& options, TESKAL_print_callback progress,
                                           TESKAL_print_callback statistics) {
   return new_ltl_unfolder<STG_LTL_unfolder, STGNet>(stg, "TESKAL_new_unfolder_manager_stg_ltl", "an LTL STG",
-                                                    options, progress, statistics);
+                                                    options, progress, statistics, mc_problem_cutoff_STG_safe_factory);
 }
 
 void* TESKAL_new_unfolder_manager_hl_net_ltl(void* net, mc_opt& options, TESKAL_print_callback progress,
                                              TESKAL_print_callback statistics) {
   return new_ltl_unfolder<HL_LTL_unfolder, HLNet>(net, "TESKAL_new_unfolder_manager_hl_net_ltl",
-                                                  "a high-level LTL net", options, progress, statistics);
+                                                  "a high-level LTL net", options, progress, statistics,
+                                                  mc_problem_cutoff_HL_strictly_safe_factory);
 }
 
 const char* TESKAL_get_ll_LTL_violation_trace_prefix(void* unfolder) { return violation_trace(unfolder, false); }

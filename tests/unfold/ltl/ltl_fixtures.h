@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "check/nonloc_cutoff.h"
 #include "net/ll_net_builder.h"
 #include "support/ltl_oracle.h"
 #include "unfold/ll_prefix.h"
@@ -82,6 +83,7 @@ struct ltl_run_options {
   int order = 3;
   int no_cutoffs = 0;
   int conc_rel_size = 0;
+  int non_local = 0;  // "non_local_correspondents", with the low-level checkers
 };
 
 // One build of the low-level LTL unfolder; the prefix is the run's.
@@ -98,8 +100,13 @@ struct ltl_unfolder_run {
         .set("conc_rel_size", o.conc_rel_size)
         .set("unoptimized_trees", 0)
         .set("no_cutoffs", o.no_cutoffs)
-        .set("non_local_correspondents", 0);
-    unfolder = std::make_unique<LL_LTL_unfolder>(new ll_prefix(&net), m, nullptr, nullptr);
+        .set("non_local_correspondents", o.non_local)
+        .set("solver", 1)
+        .set("restrict_branching", 0)
+        .set("store_cnf_formula", 0)
+        .set("all_solutions", 0);
+    unfolder = std::make_unique<LL_LTL_unfolder>(new ll_prefix(&net), m, nullptr, nullptr,
+                                                 o.non_local ? mc_problem_cutoff_LL_safe_factory : nullptr);
     void* r = unfolder->build();
     prefix.reset(r ? dynamic_cast<ll_prefix*>(static_cast<abstract_object*>(r)) : nullptr);
     violation = unfolder->violating_event != nullptr;

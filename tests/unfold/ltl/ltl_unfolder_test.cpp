@@ -36,6 +36,7 @@ TEST(LtlUnfolder, TinySystemsAgreeWithTheExplicitSearch) {
     EXPECT_EQ(ltl_oracle_check(cases[i].plain()).violation(), expected[i]) << cases[i].what;
     for (int order : {1, 3}) expect_agrees(cases[i], {1, order, 0, 0});
     expect_agrees(cases[i], {1, 3, 0, 16});
+    expect_agrees(cases[i], {1, 3, 0, 0, 1});
   }
 }
 
