@@ -61,7 +61,9 @@ inline std::vector<case_net> client_cases() {
   return out;
 }
 
-// High-level nets: a counter beside a two-state component.
+// High-level nets: a counter beside a two-state component; a doubling value that stops at 4
+// (a(x) -> b(2x) while x < 4, b(y) -> a(y)) beside a two-state component that it meets at 4, a
+// transition that binds tokens of two places.
 struct hl_case {
   std::string name;
   std::unique_ptr<HLNet> net;
@@ -70,6 +72,18 @@ struct hl_case {
 inline std::vector<hl_case> hl_unfolder_cases() {
   std::vector<hl_case> out;
   out.push_back({"counter", counter_hl_net()});
+  auto net = std::make_unique<HLNet>();
+  HLplace *a = add_hl_place(*net, "a"), *b = add_hl_place(*net, "b"), *r = add_hl_place(*net, "r"),
+          *r2 = add_hl_place(*net, "r2");
+  add_hl_transition(*net, "double", {{a, "x"}}, {{b, "x * 2"}}, "x < 4");
+  add_hl_transition(*net, "move", {{b, "y"}}, {{a, "y"}});
+  add_hl_transition(*net, "flip", {{r, "z"}}, {{r2, "z"}});
+  add_hl_transition(*net, "flop", {{r2, "z"}}, {{r, "z"}});
+  add_hl_transition(*net, "meet", {{a, "x"}, {r2, "z"}}, {{b, "x"}, {r, "z"}}, "x = 4");
+  for (HLtransition* t : net->transitions) parse_tr_expr(t, "test");
+  a->initial_marking.append(test_tokens::num(1));
+  r->initial_marking.append(PNToken::dot.copy());
+  out.push_back({"doubling", std::move(net)});
   return out;
 }
 
