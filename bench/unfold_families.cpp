@@ -2,15 +2,19 @@
 // tests generate (tests/support/unfold_families.h):
 //   philosophers n        n dining philosophers taking the left fork first;
 //   token ring n          n cells that share a lock and pass a token round the ring;
-//   independent cycles n  n two-place cycles side by side.
+//   independent cycles n  n four-place cycles side by side.
 // Each net is unfolded under the total order 3 with 1, 2, 4 and 8 threads through the exported
 // interface, as a client does. A line gives the prefix (events |E|, conditions |B|, cut-offs |C|,
 // and W, the sum of the events' preset sizes), the building time, events per second, the speed-up
 // against one thread, and ns/W, the time per unit of W: where the co-set search is local the
-// time should grow linearly in W, so ns/W should stay flat as n grows.
+// time should grow linearly in W, so ns/W should stay flat as n grows. The closing note gives per
+// family, for its largest instance, the events per second on one thread and the speed-up at 8
+// threads, and the growth exponent k of the one-thread time t ~ W^k from the smallest instance to
+// the largest (1 is linear).
 // Usage: bench_unfold_families [FAMILY N...]...   (FAMILY: philosophers, ring, cycles)
 #include <sys/time.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,9 +72,9 @@ struct family_sizes {
 
 int main(int argc, char** argv) {
   std::vector<family_sizes> plan = {
-      {"philosophers", &net_families[0], {64, 128, 256, 512}},
-      {"ring", &net_families[1], {4, 6, 8, 10}},
-      {"cycles", &net_families[2], {2000, 4000, 8000, 16000}},
+      {"philosophers", &net_families[0], {256, 512, 1024, 2048}},
+      {"ring", &net_families[1], {5, 6, 7, 8}},
+      {"cycles", &net_families[2], {250, 500, 1000, 2000}},
   };
   if (argc > 1) {
     std::vector<family_sizes> asked;
@@ -91,15 +95,32 @@ int main(int argc, char** argv) {
 
   TESKAL_init();
   const unsigned thread_counts[] = {1, 2, 4, 8};
+  struct note {
+    std::string family;
+    unsigned n = 0;
+    run first, last, last_eight;
+  };
+  std::vector<note> notes;
   printf("%-20s %6s %9s %9s %8s %9s %3s %9s %11s %7s %7s\n", "family", "n", "|E|", "|B|", "|C|", "W", "thr",
          "seconds", "events/s", "speedup", "ns/W");
   for (const family_sizes& f : plan)
     for (unsigned n : f.sizes) {
+      if (notes.empty() || notes.back().family != f.family->name) {
+        notes.emplace_back();
+        notes.back().family = f.family->name;
+      }
+      note& nt = notes.back();
       auto net = sorted_net_of<LLNet>(f.family->make(n));
       double one = 0;
       for (unsigned threads : thread_counts) {
         run r = unfold_once(*net, threads);
-        if (threads == 1) one = r.seconds;
+        if (threads == 1) {
+          one = r.seconds;
+          if (nt.n == 0) nt.first = r;
+          nt.last = r;
+          nt.n = n;
+        }
+        if (threads == 8) nt.last_eight = r;
         printf("%-20s %6u %9zu %9zu %8zu %9zu %3u %9.3f %11.0f %6.2fx %7.1f\n", f.family->name.c_str(), n,
                r.events, r.conditions, r.cutoffs, r.weight, threads, r.seconds,
                r.seconds > 0 ? double(r.events) / r.seconds : 0.0, r.seconds > 0 ? one / r.seconds : 0.0,
@@ -107,6 +128,16 @@ int main(int argc, char** argv) {
         fflush(stdout);
       }
     }
+  printf("\nclosing note (largest instance of each family):\n");
+  for (const note& nt : notes) {
+    const double growth = nt.last.weight > nt.first.weight && nt.first.seconds > 0 && nt.last.seconds > 0
+                              ? std::log(nt.last.seconds / nt.first.seconds) /
+                                    std::log(double(nt.last.weight) / double(nt.first.weight))
+                              : 0.0;
+    printf("  %-20s n=%-6u %9.0f events/s on 1 thread, %5.2fx at 8 threads, time ~ W^%.2f\n", nt.family.c_str(),
+           nt.n, nt.last.seconds > 0 ? double(nt.last.events) / nt.last.seconds : 0.0,
+           nt.last_eight.seconds > 0 ? nt.last.seconds / nt.last_eight.seconds : 0.0, growth);
+  }
   TESKAL_done();
   return int(TESKAL_error_level(0));
 }

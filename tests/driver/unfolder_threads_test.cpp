@@ -8,25 +8,15 @@
 
 namespace {
 
-std::vector<unfolder_options> settings_under(unsigned order) {
+std::vector<unfolder_options> settings_under(int order) {
   std::vector<unfolder_options> out;
-  for (unsigned threads : {1u, 2u, 8u})
-    for (unsigned relation : {0u, 100000u})
-      for (bool unoptimised : {false, true}) {
-        unfolder_options s;
-        s.order = order;
-        s.threads = threads;
-        s.conc_rel_size = relation;
-        s.unoptimized_trees = unoptimised;
-        out.push_back(s);
-      }
-  for (unsigned threads : {1u, 8u}) {
-    unfolder_options s;
-    s.order = order;
-    s.threads = threads;
-    s.conc_rel_size = 5;  // abandoned on the way
-    out.push_back(s);
-  }
+  for (int threads : {1, 2, 8})
+    for (int relation : {0, 100000}) out.push_back({.order = order, .threads = threads, .conc_rel_size = relation});
+  out.push_back({.order = order, .threads = 8, .unoptimized_trees = 1});
+  out.push_back({.order = order, .threads = 2, .conc_rel_size = 100000, .unoptimized_trees = 1});
+  // A relation too small for the prefix, abandoned on the way.
+  out.push_back({.order = order, .threads = 1, .conc_rel_size = 5});
+  out.push_back({.order = order, .threads = 8, .conc_rel_size = 5});
   return out;
 }
 

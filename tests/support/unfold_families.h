@@ -1,5 +1,5 @@
 // Scalable families of safe low-level nets for the unfolder's tests and benchmarks: n dining
-// philosophers, n independent two-place cycles and a token ring of n cells with a shared lock.
+// philosophers, n independent cycles of four places and a token ring of n cells with a shared lock.
 // Each is an outline (names and arcs) that sorted_net_of turns into a low-level net or an STG.
 #pragma once
 
@@ -44,6 +44,19 @@ inline net_outline token_ring(unsigned n) {
   return s;
 }
 
+// n independent cycles of k places each, the first place of each marked: after the first slice
+// every slice holds one event per cycle, each with a newest predecessor of its own.
+inline net_outline independent_cycles(unsigned n, unsigned k) {
+  net_outline s;
+  for (unsigned i = 0; i < n; ++i)
+    for (unsigned j = 0; j < k; ++j) s.places.push_back({"c" + ix(i) + "_" + ix(j), j == 0});
+  for (unsigned i = 0; i < n; ++i)
+    for (unsigned j = 0; j < k; ++j)
+      s.transitions.push_back({"t" + ix(i) + "_" + ix(j), {"c" + ix(i) + "_" + ix(j)}, {"c" + ix(i) + "_" + ix((j + 1) % k)}});
+  return s;
+}
+inline net_outline four_place_cycles(unsigned n) { return independent_cycles(n, 4); }
+
 struct net_family {
   std::string name;
   net_outline (*make)(unsigned n);
@@ -55,5 +68,5 @@ inline net_outline philosophers_left_first(unsigned n) { return philosophers(n, 
 inline const net_family net_families[] = {
     {"philosophers", philosophers_left_first},
     {"token ring", token_ring},
-    {"independent cycles", two_cycles},
+    {"independent cycles", four_place_cycles},
 };
