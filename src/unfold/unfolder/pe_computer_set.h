@@ -41,6 +41,22 @@ inline double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Whether every preset and postset of the net's nodes is in ascending node number, as the
+// preset trees and the co-set searches take them.
+template <class N>
+bool arcs_in_order(const N& net) {
+  auto ascending = [](const auto& nodes) {
+    for (unsigned i = 1; i < nodes.size(); ++i)
+      if (nodes[i - 1]->number > nodes[i]->number) return false;
+    return true;
+  };
+  for (const auto* p : net.places)
+    if (!ascending(p->preset) || !ascending(p->postset)) return false;
+  for (const auto* t : net.transitions)
+    if (!ascending(t->preset) || !ascending(t->postset)) return false;
+  return true;
+}
+
 template <class C>
 class PE_computer_set : public abstract_builder {
  public:
@@ -94,6 +110,12 @@ class PE_computer_set : public abstract_builder {
       place_conditions.reserve_bulk(net->places.size());
     }
     const auto start = std::chrono::steady_clock::now();
+    // A net built by hand may list its arcs in any order; the readers sort them. Sorting changes
+    // no behaviour of the net (a high-level net keeps its inscriptions with their arcs).
+    if (!arcs_in_order(*net)) {
+      net->sort_place_prepostsets();
+      net->sort_transition_prepostsets();
+    }
     preset_trees = new dyn_arr<index_set_tree*>(
         build_preset_trees(*net, char(options.get("unoptimized_trees") & 0xff), number_of_threads, progress));
     const int rows = options.get("conc_rel_size");

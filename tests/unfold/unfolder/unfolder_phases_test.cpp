@@ -330,3 +330,68 @@ TEST(LibrarySetup, ASecondStartKeepsOneReserve) {
   TESKAL_done();
   EXPECT_EQ(memory_pool.load(), nullptr);
 }
+
+namespace {
+
+// A computer whose first extension of every phase cancels the phase: no worker takes another
+// slice part of it.
+std::atomic<unsigned> extensions_made{0};
+class cancelling_computer : public LL_PE_computer {
+ public:
+  using LL_PE_computer::LL_PE_computer;
+  void update_queue(unsigned part) override {
+    ++extensions_made;
+    task_manager->cancel_task();
+    LL_PE_computer::update_queue(part);
+  }
+};
+
+}  // namespace
+
+TEST(UnfolderPhasesThreads, ACancelledPhaseEndsWithEveryWorkerParked) {
+  // Four independent 3-cycles: the first slice is one slice part (every event follows the
+  // virtual event), the second has four, one per cycle.
+  net_outline cycles;
+  for (unsigned i = 0; i < 4; ++i) {
+    const std::string p = "p" + ix(i), q = "q" + ix(i), x = "x" + ix(i);
+    cycles.places.insert(cycles.places.end(), {{p, 1}, {q, 0}, {x, 0}});
+    cycles.transitions.push_back({"a" + ix(i), {p}, {q}});
+    cycles.transitions.push_back({"b" + ix(i), {q}, {x}});
+    cycles.transitions.push_back({"c" + ix(i), {x}, {p}});
+  }
+  auto net = net_of<LLNet>(cycles);
+  for (int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    extensions_made = 0;
+    unfolder_options o;
+    o.threads = threads;
+    unfolder_run<STGLL_PE_computer_set<cancelling_computer>> r(*net, o);
+    ASSERT_TRUE(r.prefix);
+    const auto& u = *r.unfolder;
+    // Each phase gave out at most one slice part per thread before the cancel was seen.
+    EXPECT_LE(extensions_made.load(), u.num_slices * unsigned(threads));
+    EXPECT_GE(extensions_made.load(), u.num_slices);
+    EXPECT_GT(u.sum_slice_parts, u.num_slices);  // some phase had parts left undone
+  }
+}
+
+TEST(UnfolderStatistics, PresetTreesGoToTheNamedFile) {
+  temp_dir dir;
+  auto net = net_of<LLNet>(philosophers(3, false));
+  mc_opt m = unfolder_options{}.map();
+  ll_unfolder u(new ll_prefix(net.get()), m, nullptr, nullptr);
+  u.print_preset_trees(dir.file("trees.txt").c_str());
+  EXPECT_TRUE(dir.exists("trees.txt"));
+  EXPECT_FALSE(dir.read("trees.txt").empty());
+}
+
+TEST(UnfolderSetup, FactoriesRefuseNetsOfAnotherKind) {
+  proc_result r = run_in_child([] {
+    LLNet net;
+    mc_opt m = unfolder_options{}.map();
+    void* u = TESKAL_new_unfolder_manager_hl_net(static_cast<abstract_object*>(&net), m, nullptr, nullptr);
+    return u ? 99 : int(error_level(0));
+  });
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "\nError: TESKAL_new_unfolder_manager_hl_net: the net given is not a high-level net\n");
+}

@@ -117,3 +117,41 @@ TEST(UnfolderThreads, HighLevelNetOnThreads) {
     EXPECT_EQ(hl_cutoff_free_markings(*r.prefix), sp.markings);
   }
 }
+
+namespace {
+
+// n processes that take a shared lock twice per round, the second time from another state; the
+// outline lists the lock after the processes' places in "leave" postsets, out of number order.
+net_outline two_round_locks(unsigned n) {
+  net_outline o;
+  o.places.push_back({"lock", 1});
+  for (unsigned i = 0; i < n; ++i) {
+    const std::string k = ix(i);
+    for (const char* p : {"i", "w", "c", "j", "v", "d"}) o.places.push_back({p + k, p[0] == 'i'});
+    o.transitions.push_back({"req" + k, {"i" + k}, {"w" + k}});
+    o.transitions.push_back({"enter" + k, {"w" + k, "lock"}, {"c" + k}});
+    o.transitions.push_back({"leave" + k, {"c" + k}, {"j" + k, "lock"}});
+    o.transitions.push_back({"req2" + k, {"j" + k}, {"v" + k}});
+    o.transitions.push_back({"enter2" + k, {"v" + k, "lock"}, {"d" + k}});
+    o.transitions.push_back({"leave2" + k, {"d" + k}, {"i" + k, "lock"}});
+  }
+  return o;
+}
+
+}  // namespace
+
+TEST(Unfolder, ArcsOutOfOrderAreSortedFirst) {
+  for (unsigned n : {2u, 3u}) {
+    auto net = net_of<LLNet>(two_round_locks(n));
+    const ref_prefix want = ref_unfold(ref_net_of(*net));
+    ASSERT_TRUE(want.complete);
+    for (const run_mode& m : {modes[0], modes[1]}) {
+      SCOPED_TRACE(std::to_string(n) + " processes, " + m.name);
+      unfolder_run<ll_unfolder> r(*net, options_of(3, m));
+      ASSERT_TRUE(r.prefix);
+      EXPECT_TRUE(same_prefix(ref_prefix_of(*r.prefix), want));
+      for (const event* e : r.prefix->transitions)
+        for (unsigned k = 1; k < e->preset.size(); ++k) EXPECT_NE(e->preset[k - 1], e->preset[k]);
+    }
+  }
+}
