@@ -104,3 +104,23 @@ TEST(ClientUnfolderPrefixes, NetsThatTurnUnsafeEndTheProcessNamingThePlace) {
       EXPECT_EQ(res.err.substr(0, head.size()), head);
     }
 }
+
+TEST(ClientUnfolderPrefixes, ArcsOutOfNodeOrderGiveTheSamePrefix) {
+  // leave1's postset lists done1 before lock although lock is the first place; a net reader would
+  // have sorted it.
+  const net_outline outline = {{{"lock", 1}, {"idle1", 1}, {"ready1", 0}, {"cs1", 0}, {"done1", 0}},
+                               {{"enter0", {"lock"}, {}},
+                                {"work1", {"idle1"}, {"ready1"}},
+                                {"enter1", {"ready1", "lock"}, {"cs1"}},
+                                {"leave1", {"cs1"}, {"done1", "lock"}}}};
+  for (int relation : {0, 1000}) {
+    SCOPED_TRACE(relation);
+    auto net = net_of<LLNet>(outline);
+    const ref_prefix want = ref_unfold(ref_net_of(*net));
+    ref_prefix got;
+    ASSERT_TRUE(with_unfolding(*net, unfolder_options{.conc_rel_size = relation},
+                               [&](ll_prefix& p) { got = ref_prefix_of(p); }));
+    EXPECT_TRUE(same_prefix(got, want));
+    EXPECT_EQ(got.events.size(), 5u);
+  }
+}
