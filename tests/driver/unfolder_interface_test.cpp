@@ -141,19 +141,39 @@ TEST(ClientUnfolder, TwoTransitionCycleStatisticsBeforeAndAfterBuilding) {
   EXPECT_EQ(TESKAL_error_level(0), 0u);
 }
 
-TEST(ClientUnfolder, StatisticsCountSlicesPartsAndQueue) {
-  // Two independent cycles: slices {a0, a1} in two parts (their newest predecessors are the
-  // virtual event for both, so one part), then {b0, b1}, both cut-offs.
-  auto net = sorted_net_of<LLNet>(two_cycles(2));
-  progress_lines.clear();
-  mc_opt o = unfolder_options{}.map();
-  void* builder = new_unfolder(*net, o, nullptr, collect_progress);
-  void* prefix = TESKAL_build(builder);
-  ASSERT_NE(prefix, nullptr);
-  EXPECT_EQ(progress_lines, std::vector<std::string>{"|B|=2 |E|=0 |C|=0 |Q|=2 |[e]|=1 |SP|/|Si|=1/2"});
-  EXPECT_EQ(TESKAL_stat_queue(builder), "max|Q|=2, ave/max|SP|=1.00/1, ave/max|Si|=2.00/2");
-  TESKAL_free_memory(builder);
-  TESKAL_free_memory(prefix);
+TEST(ClientUnfolder, ProgressLinesCountConditionsEventsCutoffsAndQueue) {
+  struct statistics_case {
+    std::string name;
+    net_outline net;
+    std::vector<std::string> lines;
+    std::string queue_text;
+  };
+  const statistics_case cases[] = {
+      // The first slice {a0, a1} is one slice part (both follow the virtual event); b0 and b1
+      // repeat the initial marking.
+      {"two cycles",
+       two_cycles(2),
+       {"|B|=2 |E|=0 |C|=0 |Q|=2 |[e]|=1 |SP|/|Si|=1/2"},
+       "max|Q|=2, ave/max|SP|=1.00/1, ave/max|Si|=2.00/2"},
+      // t2 reaches t1's marking and is larger in the order: a cut-off before the first slice.
+      {"choice",
+       {{{"a", 1}, {"b", 0}, {"c", 0}}, {{"t1", {"a"}, {"b"}}, {"t2", {"a"}, {"b"}}, {"u", {"b"}, {"c"}}}},
+       {"|B|=1 |E|=1 |C|=1 |Q|=1 |[e]|=1 |SP|/|Si|=1/1", "|B|=2 |E|=2 |C|=1 |Q|=1 |[e]|=2 |SP|/|Si|=1/1"},
+       "max|Q|=1, ave/max|SP|=1.00/1, ave/max|Si|=1.00/1"},
+  };
+  for (const statistics_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto net = sorted_net_of<LLNet>(c.net);
+    progress_lines.clear();
+    mc_opt o = unfolder_options{}.map();
+    void* builder = new_unfolder(*net, o, nullptr, collect_progress);
+    void* prefix = TESKAL_build(builder);
+    ASSERT_NE(prefix, nullptr);
+    EXPECT_EQ(progress_lines, c.lines);
+    EXPECT_EQ(TESKAL_stat_queue(builder), c.queue_text);
+    TESKAL_free_memory(builder);
+    TESKAL_free_memory(prefix);
+  }
 }
 
 TEST(ClientUnfolder, PresetTreesAreReportedAndWritten) {
