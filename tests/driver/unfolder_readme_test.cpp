@@ -11,7 +11,7 @@
 #include "support/prefix_compare.h"
 #include "support/proc.h"
 #include "support/unfold_families.h"
-#include "teskal.h"
+#include "support/unfolder_client.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ TEST(ClientUnfolderReadme, ClientBuildsAgainstTheInstalledLibraryAndWritesThePre
   const ref_prefix want = ref_unfold(ref_name_order(ref_net_of(*net)));
   proc_result back = run_in_child([&] {
     void* prefix = TESKAL_read_ll_prefix(dir.file("prefix.mci").c_str());
-    ref_prefix got = ref_prefix_of(*static_cast<LLMCIProcess<event, LLNet>*>(static_cast<abstract_object*>(prefix)));
+    ref_prefix got = ref_prefix_of(*from_handle<ll_prefix>(prefix));
     TESKAL_free_memory(prefix);
     const bool same = ref_event_keys(got) == ref_event_keys(want) && got.conditions.size() == ref_conditions_count(want);
     return same ? int(TESKAL_error_level(0)) : 10;
