@@ -35,15 +35,18 @@ TEST(ClientUnfolderThreads, SettingsDoNotChangeThePrefixUnderATotalOrder) {
   EXPECT_EQ(TESKAL_error_level(0), 0u);
 }
 
-TEST(ClientUnfolderThreads, HighLevelSettingsKeepTheColourMarkings) {
+TEST(ClientUnfolderThreads, HighLevelSettingsKeepTheColourMarkingsAndThePrefix) {
   for (hl_case& c : hl_unfolder_cases()) {
     const hl_space sp = hl_explore(*c.net);
+    const hl_outcome first = hl_unfold(*c.net, settings_under(4)[0]);
     for (const unfolder_options& s : settings_under(4)) {
       SCOPED_TRACE(c.name + ", " + options_text(s));
       hl_outcome got = hl_unfold(*c.net, s);
       ASSERT_TRUE(got.built);
       EXPECT_EQ(got.markings, sp.markings);
       EXPECT_TRUE(got.cutoffs_ok) << got.why;
+      EXPECT_EQ(got.events, first.events);
+      EXPECT_EQ(got.conditions, first.conditions);
     }
   }
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,9 @@ struct hl_outcome {
   std::set<hl_marking> markings;
   bool cutoffs_ok = false;
   std::string why;
+  // (transition name, cut-off) of every event, and the number of conditions.
+  std::multiset<std::pair<std::string, bool>> events;
+  size_t conditions = 0;
 };
 
 inline hl_outcome hl_unfold(HLNet& net, const unfolder_options& s) {
@@ -103,6 +107,8 @@ inline hl_outcome hl_unfold(HLNet& net, const unfolder_options& s) {
     ::testing::AssertionResult ok = hl_cutoffs_have_smaller_correspondents(p, s.order);
     out.cutoffs_ok = bool(ok);
     out.why = ok.message();
+    for (const HLevent* e : p.transitions) out.events.insert({e->label->get_name(), e->is_cutoff()});
+    out.conditions = p.places.size();
   });
   return out;
 }
