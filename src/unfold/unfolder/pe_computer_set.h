@@ -57,6 +57,29 @@ bool arcs_in_order(const N& net) {
   return true;
 }
 
+// Events of one size by newest predecessor (cmp_ev_predcessors), ties broken by transition and
+// then by the numbers of the preset conditions, which together tell any two events of a prefix
+// apart. The order of a slice, and of the cut-offs found at once, then does not depend on which
+// worker queued which event, so that a prefix under a total order is the same, numbers included,
+// on any number of threads.
+template <class E>
+struct cmp_slice_order {
+  static bool less(const E* a, const E* b) { return compare(a, b) < 0; }
+  static bool eq(const E* a, const E* b) { return compare(a, b) == 0; }
+
+ private:
+  static int compare(const E* a, const E* b) {
+    if (cmp_ev_predcessors<E>::less(a, b)) return -1;
+    if (cmp_ev_predcessors<E>::less(b, a)) return 1;
+    const unsigned ta = a->label ? a->label->number : 0, tb = b->label ? b->label->number : 0;
+    if (ta != tb) return ta < tb ? -1 : 1;
+    if (a->preset.size() != b->preset.size()) return a->preset.size() < b->preset.size() ? -1 : 1;
+    for (unsigned i = 0; i < a->preset.size(); ++i)
+      if (a->preset[i]->number != b->preset[i]->number) return a->preset[i]->number < b->preset[i]->number ? -1 : 1;
+    return 0;
+  }
+};
+
 template <class C>
 class PE_computer_set : public abstract_builder {
  public:
@@ -164,7 +187,8 @@ class PE_computer_set : public abstract_builder {
 
   // ---- abstract_builder ----
   void* build() override;
-  void print_preset_trees(const char* file) override { print_set_forest(file, *preset_trees); }
+  // A null file name is a file that cannot be opened.
+  void print_preset_trees(const char* file) override { print_set_forest(file ? file : "", *preset_trees); }
   std::string stat_get_queue_statistics() override;
   std::string stat_get_comparison_statistics() override;
 

@@ -112,7 +112,21 @@ unsigned PE_computer_set<C>::compute_slice() {
   if (computers.empty()) return 0;
   std::vector<Cqueue<E>*> queues;
   for (C* c : computers) queues.push_back(&c->queue);
-  return take_slice(queues.data(), unsigned(queues.size()), *slice, [&](E* e) { add_cut_off(e); });
+  // The cut-offs of one size are recorded together, in an order of their own.
+  dyn_arr<E*> found;
+  unsigned size = 0;
+  auto record = [&]() {
+    found.template sort<cmp_slice_order<E>>();
+    for (E* e : found) add_cut_off(e);
+    found.clear();
+  };
+  take_slice(queues.data(), unsigned(queues.size()), *slice, [&](E* e) {
+    if (!found.empty() && e->lc_size != size) record();
+    size = e->lc_size;
+    found.append(e);
+  });
+  record();
+  return slice->size();
 }
 
 template <class C>
@@ -123,7 +137,7 @@ void PE_computer_set<C>::process_slice() {
     slice_part_starts.reserve_bulk(s);
     slice_part_sizes.reserve_bulk(s);
   }
-  slice->template sort<cmp_ev_predcessors<E>>();
+  slice->template sort<cmp_slice_order<E>>();
   slice_part_starts.clear();
   slice_part_sizes.clear();
   for (unsigned i = 0; i < s; ++i) {

@@ -155,3 +155,42 @@ TEST(Unfolder, ArcsOutOfOrderAreSortedFirst) {
     }
   }
 }
+
+namespace {
+
+// The prefix file of a case net's prefix.
+std::string prefix_file_of(const case_net& c, const unfolder_options& o) {
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* out = open_memstream(&text, &size);
+  if (c.ll) {
+    unfolder_run<ll_unfolder> r(*c.ll, o);
+    if (r.prefix) r.prefix->writeMCI(out);
+  } else {
+    unfolder_run<STG_PE_computer_set> r(*c.stg, o);
+    if (r.prefix) r.prefix->writeMCI(out);
+  }
+  fclose(out);
+  std::string s(text, size);
+  free(text);
+  return s;
+}
+
+}  // namespace
+
+TEST(UnfolderThreads, TotalOrderPrefixFilesDoNotDependOnThreads) {
+  std::vector<case_net> nets = case_nets();
+  nets.emplace_back();
+  nets.back().name = "three processes, one lock";
+  nets.back().ll = net_of<LLNet>(two_round_locks(3));
+  for (const case_net& c : nets) {
+    SCOPED_TRACE(c.name);
+    unfolder_options o;
+    const std::string one = prefix_file_of(c, o);
+    EXPECT_FALSE(one.empty());
+    for (int threads : {2, 8}) {
+      o.threads = threads;
+      EXPECT_EQ(prefix_file_of(c, o), one) << threads << " threads";
+    }
+  }
+}
