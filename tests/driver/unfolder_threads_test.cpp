@@ -1,9 +1,11 @@
 // The settings that must not change a prefix under a total order, through the exported
 // interface: the number of threads, the size of the concurrency relation (none, large enough, too
-// small so that it is abandoned) and the preset trees. Builders with threads are released built
+// small so that it is abandoned) and the preset trees, down to the bytes of the prefix file.
+// Builders with threads are released built
 // and unbuilt, with and without cut-offs; the leak checker and ThreadSanitizer watch them.
 #include <gtest/gtest.h>
 
+#include "support/proc.h"
 #include "support/unfolder_cases.h"
 
 namespace {
@@ -22,14 +24,26 @@ std::vector<unfolder_options> settings_under(int order) {
 
 }  // namespace
 
+// The prefix against the reference unfolder's, and its prefix file byte for byte against the one
+// of the first setting.
 TEST(ClientUnfolderThreads, SettingsDoNotChangeThePrefixUnderATotalOrder) {
+  temp_dir dir;
+  const std::string file = dir.file("prefix.mci");
   for (const case_net& c : client_cases()) {
     const ref_prefix want = c.reference(3);
+    std::string first;
     for (const unfolder_options& s : settings_under(3)) {
       SCOPED_TRACE(c.name + ", " + options_text(s));
-      ref_prefix got = client_unfold(c, s);
-      ASSERT_TRUE(got.complete);
+      ref_prefix got;
+      auto use = [&](auto& prefix) {
+        got = c.ll ? ref_prefix_of(prefix) : ref_prefix_of(prefix, &c.signals);
+        TESKAL_write_net(&prefix, file, "mci");
+      };
+      ASSERT_TRUE(c.ll ? with_unfolding(*c.ll, s, use) : with_unfolding(*c.stg, s, use));
       EXPECT_TRUE(same_prefix(got, want));
+      const std::string bytes = read_file(file);
+      if (first.empty()) first = bytes;
+      EXPECT_TRUE(bytes == first) << "the prefix file differs from the one of " << options_text(settings_under(3)[0]);
     }
   }
   EXPECT_EQ(TESKAL_error_level(0), 0u);
