@@ -1,8 +1,8 @@
 // The settings that must not change a prefix under a total order, through the exported
 // interface: the number of threads, the size of the concurrency relation (none, large enough, too
 // small so that it is abandoned) and the preset trees, down to the bytes of the prefix file.
-// Builders with threads are released built
-// and unbuilt, with and without cut-offs; the leak checker and ThreadSanitizer watch them.
+// Builders with threads are released built and unbuilt, with and without cut-offs; the leak
+// checker and ThreadSanitizer watch them.
 #include <gtest/gtest.h>
 
 #include "support/proc.h"
