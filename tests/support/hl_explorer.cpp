@@ -62,8 +62,12 @@ hl_marking marking_of(const HLPrefix& p, const events& conf) {
       tokens[c->label->number - 1] = c->colour;
   for (const HLevent* e : conf) {
     if (!e->postset.empty()) continue;
+    // The arc expressions bind the tokens in the transition's preset order; a finished prefix
+    // holds an event's preset in condition order.
     std::vector<const PNToken*> binding;
-    for (const HLcondition* c : e->preset) binding.push_back(c->colour);
+    for (const HLplace* q : e->label->preset)
+      for (const HLcondition* c : e->preset)
+        if (c->label == q) binding.push_back(c->colour);
     auto out = outputs(e->label, binding);
     for (unsigned k = 0; k < out.size(); ++k) {
       tokens[e->label->postset[k]->number - 1] = out[k].get();
