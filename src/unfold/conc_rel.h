@@ -45,12 +45,25 @@ class Concurrency_Relation {
 
   // The row of the event numbered k + 1, or null while it is not made.
   const BitArray* row(unsigned k) const { return rows[k].load(std::memory_order_acquire); }
-  // Publishes a complete row (taken over) for the event numbered k + 1.
-  void set_row(unsigned k, BitArray* r) { rows[k].store(r, std::memory_order_release); }
-  // The row of the event numbered k + 1, once another worker has made it.
+  // Publishes a complete row (taken over) for the event numbered k + 1, waking the workers that
+  // sleep on it.
+  void set_row(unsigned k, BitArray* r) {
+    rows[k].store(r, std::memory_order_release);
+    rows[k].notify_all();
+  }
+  // The row of the event numbered k + 1, once another worker has made it. A short wait yields;
+  // a longer one sleeps until the row is published, so that waiting workers leave the processor
+  // to the one making the row when there are more threads than free cores.
   const BitArray& wait_row(unsigned k) const {
-    const BitArray* r;
-    while (!(r = row(k))) std::this_thread::yield();
+    const BitArray* r = row(k);
+    for (unsigned spin = 0; !r && spin < 64; ++spin) {
+      std::this_thread::yield();
+      r = row(k);
+    }
+    while (!r) {
+      rows[k].wait(nullptr, std::memory_order_acquire);
+      r = row(k);
+    }
     return *r;
   }
 
