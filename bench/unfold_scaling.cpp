@@ -7,6 +7,7 @@
 // Usage: bench_unfold_scaling [--conc-rel] [--threads 1,2,4,8] [ring|lock|pairs|cycles N...]...
 // (no family: a default series). The order is the total one of code 3.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -130,20 +131,44 @@ result unfold(LLNet& net, unsigned threads, int conc_rel_size) {
   return r;
 }
 
-void run(const char* family, unsigned n, const std::vector<unsigned>& threads, int conc_rel_size) {
+// One size of a family on every thread count; returns the events and the seconds on the first
+// and on the last thread count.
+struct timing {
+  unsigned events;
+  double first, last;
+};
+timing run(const char* family, unsigned n, const std::vector<unsigned>& threads, int conc_rel_size) {
   std::unique_ptr<LLNet> net = !strcmp(family, "ring")    ? lock_ring(n)
                                : !strcmp(family, "lock")  ? shared_lock(n)
                                : !strcmp(family, "pairs") ? pair_rings(n)
                                                           : cycles(n);
-  double one = 0;
+  timing tm{0, 0, 0};
   for (unsigned t : threads) {
     const result r = unfold(*net, t, conc_rel_size);
-    if (t == threads[0]) one = r.seconds;
+    if (t == threads[0]) tm.first = r.seconds;
+    tm.last = r.seconds;
+    tm.events = r.events;
     printf("%-12s n=%-4u threads=%u  |E|=%-8u |B|=%-8u cut-offs=%-6u %8.3f s  %10.0f events/s  x%.2f  %016llx\n",
            family, n, t, r.events, r.conditions, r.cutoffs, r.seconds, r.seconds > 0 ? r.events / r.seconds : 0.0,
-           r.seconds > 0 ? one / r.seconds : 0.0, r.fingerprint);
+           r.seconds > 0 ? tm.first / r.seconds : 0.0, r.fingerprint);
     fflush(stdout);
   }
+  return tm;
+}
+
+// The closing note of a family: how the time on the first thread count grows with the prefix
+// (the exponent k of time ~ events^k between successive sizes) and the speed-up of the last
+// thread count on the largest size.
+void summarize(const char* family, const std::vector<timing>& sizes, const std::vector<unsigned>& threads) {
+  if (sizes.empty()) return;
+  printf("%-12s growth:", family);
+  for (unsigned i = 1; i < sizes.size(); ++i) {
+    const timing &a = sizes[i - 1], &b = sizes[i];
+    if (a.first > 0 && b.first > 0 && b.events > a.events)
+      printf(" %u->%u events k=%.2f", a.events, b.events, std::log(b.first / a.first) / std::log(double(b.events) / a.events));
+  }
+  const timing& big = sizes.back();
+  printf("; %u threads on %u events: x%.2f\n", threads.back(), big.events, big.last > 0 ? big.first / big.last : 0.0);
 }
 
 }  // namespace
@@ -168,7 +193,10 @@ int main(int argc, char** argv) {
     series = {{"lock", {10, 11, 12, 13}}, {"pairs", {1000, 2000, 4000}}, {"cycles", {1000, 2000, 4000}},
               {"ring", {12, 16, 20}}};
   if (threads.empty()) threads = {1};
-  for (const auto& s : series)
-    for (unsigned n : s.second) run(s.first.c_str(), n, threads, conc_rel_size);
+  for (const auto& s : series) {
+    std::vector<timing> sizes;
+    for (unsigned n : s.second) sizes.push_back(run(s.first.c_str(), n, threads, conc_rel_size));
+    summarize(s.first.c_str(), sizes, threads);
+  }
   return 0;
 }

@@ -74,6 +74,7 @@ class downclose_freeze {
     cover(ev_marks, prefix->transitions.size());
     cover(cond_marks, prefix->places.size());
     touched.clear();
+    touched_room = (prefix->transitions.size() + prefix->places.size()) / 8;
     free_counts = *place_counts;
   }
 
@@ -81,12 +82,13 @@ class downclose_freeze {
   // search whose walks stay local then costs nothing in the size of the prefix.
   void fresh_search() {
     const unsigned n = prefix->transitions.size(), m = prefix->places.size();
-    if (ev_marks.size() < n || cond_marks.size() < m || touched.size() > (n + m) / 8) {
+    if (ev_marks.size() < n || cond_marks.size() < m || !touched_room) {
       SET_LA();
       return;
     }
     for (int16_t* t : touched) *t = 0;
     touched.clear();
+    touched_room = (n + m) / 8;
     free_counts = *place_counts;
   }
 
@@ -127,7 +129,10 @@ class downclose_freeze {
     const int16_t s = level, to = R == PAST ? s : int16_t(-s);
     if constexpr (FREEZE) {
       if (R == PAST ? m > 0 : R == FUTURE ? m < 0 : m != 0) return false;
-      if (!m) touched.push_back(&m);
+      if (!m && touched_room) {
+        touched.push_back(&m);
+        --touched_room;
+      }
       m = to;
     } else {
       if (m != to) return false;
@@ -189,8 +194,10 @@ class downclose_freeze {
 
   std::vector<E*> ev_work;
   std::vector<C*> cond_work;
-  // The marks that went from 0 to frozen since the last SET_LA or fresh_search.
+  // The marks that went from 0 to frozen since the last SET_LA or fresh_search, while there
+  // were few; past touched_room more of them the next search clears every mark instead.
   std::vector<int16_t*> touched;
+  unsigned touched_room = 0;
 
   static unsigned place_of(const C* c) { return c->label->number - 1; }
   int16_t& mark(const E* e) { return ev_marks[e->number - 1]; }
