@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <utility>
 
@@ -25,6 +26,7 @@ class Concurrency_Relation {
   const dyn_arr<C*>& conditions;  // the prefix's; not owned
   const unsigned capacity;        // rows
   std::atomic<BitArray*>* rows;   // capacity entries, null until made; owned with the rows
+  mutable std::atomic<unsigned> sleepers{0};  // workers asleep in wait_row
 
   Concurrency_Relation(const P& prefix, unsigned capacity_)
       : events(prefix.transitions),
@@ -45,12 +47,29 @@ class Concurrency_Relation {
 
   // The row of the event numbered k + 1, or null while it is not made.
   const BitArray* row(unsigned k) const { return rows[k].load(std::memory_order_acquire); }
-  // Publishes a complete row (taken over) for the event numbered k + 1.
-  void set_row(unsigned k, BitArray* r) { rows[k].store(r, std::memory_order_release); }
-  // The row of the event numbered k + 1, once another worker has made it.
+  // Publishes a complete row (taken over) for the event numbered k + 1, waking the workers that
+  // sleep on a row, if any.
+  void set_row(unsigned k, BitArray* r) {
+    rows[k].store(r, std::memory_order_seq_cst);
+    if (sleepers.load(std::memory_order_seq_cst)) rows[k].notify_all();
+  }
+  // The row of the event numbered k + 1, once another worker has made it. A wait of up to about
+  // a tenth of a millisecond yields; a longer one sleeps until the row is published, so that
+  // waiting workers leave the processor to the one making the row when there are more threads
+  // than free cores.
   const BitArray& wait_row(unsigned k) const {
-    const BitArray* r;
-    while (!(r = row(k))) std::this_thread::yield();
+    const BitArray* r = row(k);
+    if (r) return *r;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+    for (unsigned spin = 1; !r; ++spin) {
+      std::this_thread::yield();
+      r = row(k);
+      if (!r && spin % 16 == 0 && std::chrono::steady_clock::now() > until) break;
+    }
+    if (r) return *r;
+    sleepers.fetch_add(1, std::memory_order_seq_cst);
+    while (!(r = rows[k].load(std::memory_order_seq_cst))) rows[k].wait(nullptr, std::memory_order_seq_cst);
+    sleepers.fetch_sub(1, std::memory_order_seq_cst);
     return *r;
   }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/dyn_arr.h"
 
@@ -72,6 +73,22 @@ class downclose_freeze {
   void SET_LA() {
     cover(ev_marks, prefix->transitions.size());
     cover(cond_marks, prefix->places.size());
+    touched.clear();
+    touched_room = (prefix->transitions.size() + prefix->places.size()) / 8;
+    free_counts = *place_counts;
+  }
+
+  // The same new search, undoing only the marks set since the last one when they are few: a
+  // search whose walks stay local then costs nothing in the size of the prefix.
+  void fresh_search() {
+    const unsigned n = prefix->transitions.size(), m = prefix->places.size();
+    if (ev_marks.size() < n || cond_marks.size() < m || !touched_room) {
+      SET_LA();
+      return;
+    }
+    for (int16_t* t : touched) *t = 0;
+    touched.clear();
+    touched_room = (n + m) / 8;
     free_counts = *place_counts;
   }
 
@@ -112,6 +129,10 @@ class downclose_freeze {
     const int16_t s = level, to = R == PAST ? s : int16_t(-s);
     if constexpr (FREEZE) {
       if (R == PAST ? m > 0 : R == FUTURE ? m < 0 : m != 0) return false;
+      if (!m && touched_room) {
+        touched.push_back(&m);
+        --touched_room;
+      }
       m = to;
     } else {
       if (m != to) return false;
@@ -126,33 +147,57 @@ class downclose_freeze {
   }
 
   // The pasts of the events on the event stack; each condition of a past takes the other
-  // consumers of it into the future walk, with everything after them.
+  // consumers of it into the future walk, with everything after them. The walks run on work
+  // stacks of their own, taking over the public stacks' contents in order (so the nodes are
+  // visited in the same order), and leave both public stacks empty.
   template <bool FREEZE>
   void walk_past() {
-    while (!ev_stack.empty()) {
-      E* f = ev_stack.pop();
+    take_over(ev_stack, ev_work);
+    take_over(cond_stack, cond_work);
+    while (!ev_work.empty()) {
+      E* f = ev_work.back();
+      ev_work.pop_back();
       if (!take<FREEZE, PAST>(mark(f))) continue;
       for (C* c : f->preset) {
         if (!take<FREEZE, PAST>(mark(c))) continue;
         count<FREEZE>(c);
         for (E* g : c->postset)
-          if (g != f && take<FREEZE, FUTURE>(mark(g))) cond_stack.append(g->postset);
-        if (c->pre_event) ev_stack.append(c->pre_event);
+          if (g != f && take<FREEZE, FUTURE>(mark(g))) push_all(g->postset);
+        if (c->pre_event) ev_work.push_back(c->pre_event);
       }
     }
-    walk_future<FREEZE>();
+    run_future<FREEZE>();
   }
   // The conditions on the condition stack and their futures.
   template <bool FREEZE>
   void walk_future() {
-    while (!cond_stack.empty()) {
-      C* c = cond_stack.pop();
+    take_over(cond_stack, cond_work);
+    run_future<FREEZE>();
+  }
+  template <bool FREEZE>
+  void run_future() {
+    while (!cond_work.empty()) {
+      C* c = cond_work.back();
+      cond_work.pop_back();
       if (!take<FREEZE, FUTURE>(mark(c))) continue;
       count<FREEZE>(c);
       for (E* g : c->postset)
-        if (take<FREEZE, CONSUMER>(mark(g))) cond_stack.append(g->postset);
+        if (take<FREEZE, CONSUMER>(mark(g))) push_all(g->postset);
     }
   }
+  void push_all(const dyn_arr<C*>& cs) { cond_work.insert(cond_work.end(), cs.begin(), cs.end()); }
+  template <class T>
+  static void take_over(dyn_arr<T*>& from, std::vector<T*>& to) {
+    to.insert(to.end(), from.begin(), from.end());
+    from.clear();
+  }
+
+  std::vector<E*> ev_work;
+  std::vector<C*> cond_work;
+  // The marks that went from 0 to frozen since the last SET_LA or fresh_search, while there
+  // were few; past touched_room more of them the next search clears every mark instead.
+  std::vector<int16_t*> touched;
+  unsigned touched_room = 0;
 
   static unsigned place_of(const C* c) { return c->label->number - 1; }
   int16_t& mark(const E* e) { return ev_marks[e->number - 1]; }

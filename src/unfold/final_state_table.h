@@ -1,8 +1,9 @@
 // hashtbl: the final-state table of one build, shared by all worker threads: 262,144 buckets of
 // events chosen by the low 18 bits of their final states' hash, each sorted by final state
-// (equal states side by side, every event at most once) and guarded by a mutex of its own. The
-// users search and insert themselves; every access to a bucket holds its mutex, and a thread
-// holds one bucket mutex at a time. The table owns its buckets and mutexes, never the events.
+// (equal states side by side, every event at most once) and guarded by the mutex of its slot,
+// one of 4,096 shared by every 64th slot. The users search and insert themselves; every access
+// to a bucket holds its mutex, and a thread holds one bucket mutex at a time (so sharing them
+// cannot deadlock). The table owns its buckets and mutexes, never the events.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +15,14 @@ template <class E>
 class hashtbl {
  public:
   static constexpr unsigned BUCKETS = 0x40000;
+  // Far fewer than the slots: a mutex per slot would cost megabytes per table for nothing, as
+  // a few workers rarely meet on one of thousands of mutexes.
+  static constexpr unsigned MUTEXES = 0x1000;
 
   dyn_arr<dyn_arr<E*>*> buckets;  // BUCKETS slots, each null until its first event; owned
-  std::mutex* mutexes;            // one per slot; owned
+  std::mutex* mutexes;            // MUTEXES, slot s guarded by s mod MUTEXES; owned
 
-  hashtbl() : buckets(BUCKETS), mutexes(new std::mutex[BUCKETS]) {
+  hashtbl() : buckets(BUCKETS), mutexes(new std::mutex[MUTEXES]) {
     buckets.extend(BUCKETS);
     for (dyn_arr<E*>*& b : buckets) b = nullptr;
   }
@@ -31,7 +35,7 @@ class hashtbl {
 
   // The slot of a final state's hash.
   static unsigned slot_of(uint32_t hash) { return hash & (BUCKETS - 1); }
-  std::mutex& mutex_of(unsigned slot) { return mutexes[slot]; }
+  std::mutex& mutex_of(unsigned slot) { return mutexes[slot & (MUTEXES - 1)]; }
 
   // The bucket of a slot, made empty when the slot has none yet. Under the slot's mutex (or
   // while no worker runs).

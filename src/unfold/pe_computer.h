@@ -277,7 +277,7 @@ class PE_computer : public downclose_freeze<P> {
       freezing = tree && !tree->children.empty();
     }
     if (freezing) {
-      this->SET_LA();
+      this->fresh_search();
       if (E* b = newest_predecessor((*slice)[start])) this->handle_ev_dep1(b);
       unsigned last = 0;  // the number of the group's last condition
       for (unsigned i = k; i-- > 0 && !last;)
