@@ -1,5 +1,7 @@
 #include "support/proc.h"
 
+#include "core/error.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -79,6 +81,9 @@ proc_result run_program(const std::vector<std::string>& argv, const std::string&
 
 proc_result run_in_child(const std::function<int()>& fn) {
   return spawn([&] {
+    // The child starts at the error level of a fresh process, as when its test runs alone; the
+    // tests run before it in this process may have raised the level, which never falls.
+    err_lev.store(0);
     int st = fn();
     fflush(stdout);
     fflush(stderr);

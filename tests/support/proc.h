@@ -15,7 +15,8 @@ struct proc_result {
 // when it is not empty.
 proc_result run_program(const std::vector<std::string>& argv, const std::string& cwd = "");
 
-// Runs fn in a forked child; its return value is the exit status.
+// Runs fn in a forked child, which starts at error level 0 as a fresh process does; its return
+// value is the exit status.
 proc_result run_in_child(const std::function<int()>& fn);
 
 // A directory under $TMPDIR made for one test and removed with everything in it afterwards.
