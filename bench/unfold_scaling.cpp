@@ -17,6 +17,7 @@
 
 #include "../tests/net/ll_net_builder.h"
 #include "core/error.h"
+#include "support/unfold_families.h"
 #include "unfold/unfolder/postsets.h"
 
 namespace {
@@ -81,18 +82,6 @@ std::unique_ptr<LLNet> pair_rings(unsigned n) {
   return net;
 }
 
-// n independent cycles of four places each.
-std::unique_ptr<LLNet> cycles(unsigned n) {
-  auto net = std::make_unique<LLNet>();
-  for (unsigned i = 0; i < n; ++i) {
-    const std::string k = std::to_string(i);
-    std::vector<place*> p;
-    for (unsigned j = 0; j < 4; ++j) p.push_back(add_ll_place(*net, "c" + k + "_" + std::to_string(j), j == 0));
-    for (unsigned j = 0; j < 4; ++j) add_ll_transition(*net, "t" + k + "_" + std::to_string(j), {p[j]}, {p[(j + 1) % 4]});
-  }
-  return net;
-}
-
 struct result {
   unsigned events = 0, conditions = 0, cutoffs = 0;
   unsigned long long fingerprint = 0;
@@ -141,7 +130,7 @@ timing run(const char* family, unsigned n, const std::vector<unsigned>& threads,
   std::unique_ptr<LLNet> net = !strcmp(family, "ring")    ? lock_ring(n)
                                : !strcmp(family, "lock")  ? shared_lock(n)
                                : !strcmp(family, "pairs") ? pair_rings(n)
-                                                          : cycles(n);
+                                                          : sorted_net_of<LLNet>(four_place_cycles(n));
   timing tm{0, 0, 0};
   for (unsigned t : threads) {
     const result r = unfold(*net, t, conc_rel_size);

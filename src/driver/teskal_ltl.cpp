@@ -2,7 +2,7 @@
 // twins of the unfolders and the violation traces they find.
 #include <string>
 
-#include "check/nonloc_cutoff.h"
+#include "check/nonlocal/nonloc_cutoff.h"
 #include "core/error.h"
 #include "teskal.h"
 #include "unfold/ltl/ltl_net.h"

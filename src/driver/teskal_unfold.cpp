@@ -1,6 +1,6 @@
 // The library interface's unfolder factories: each makes an empty prefix over the client's net
 // and the unfolder of that net kind, which builds the prefix when TESKAL_build runs it.
-#include "check/nonloc_cutoff.h"
+#include "check/nonlocal/nonloc_cutoff.h"
 #include "core/error.h"
 #include "teskal.h"
 #include "unfold/unfolder/postsets.h"

@@ -11,6 +11,7 @@
 
 #include "mproc/mp_test_nets.h"
 #include "mpqbf/mpqbf_builder.h"
+#include "mproc/unravel/unravel_fixtures.h"
 
 struct qbf_options {
   int order = 1;
@@ -33,22 +34,9 @@ struct qbf_options {
   }
 };
 
+// A named net and one build through the 2QBF builder.
 template <class MP>
-struct qbf_net {
-  typedef typename MP::NET N;
-  oracle_net onet;
-  std::unique_ptr<N> net;
-
-  explicit qbf_net(const named_net& n) : onet(oracle_of(n)), net(library_net_of<N>(onet)) {
-    net->sort_place_prepostsets();
-    net->sort_transition_prepostsets();
-  }
-
-  std::unique_ptr<MP> build(const qbf_options& o, typename MPQBFbuilder<MP>::callback_t cb = nullptr) {
-    MPQBFbuilder<MP> b(net.get(), o.map(), cb);
-    return std::unique_ptr<MP>(b.build_unravelling());
-  }
-};
+using qbf_net = unravel_net<MP, MPQBFbuilder, qbf_options>;
 
 // Each mp-condition as "place^depth" (with "*" when initially marked) and each mp-event as its
 // transition, its preset and postset in those terms and its cut-off mark, sorted.

@@ -54,20 +54,6 @@ std::vector<named_net> test_nets() {
   return nets;
 }
 
-template <class MP>
-void check_markings(const named_net& n, const qbf_options& o) {
-  qbf_net<MP> f(n);
-  auto mp = f.build(o);
-  ASSERT_TRUE(mp);
-  ASSERT_EQ(error_level(0), 0u);
-  ASSERT_TRUE(mp_invariants_hold(*mp));
-  mp_configurations confs = mp_enumerate_configurations(plain_mp_of(*mp));
-  ASSERT_TRUE(confs.complete);
-  oracle_space sp = oracle_explore(f.onet);
-  ASSERT_TRUE(sp.complete && sp.safe);
-  EXPECT_EQ(mp_marking_names(confs, f.onet), oracle_reachable(sp));
-}
-
 // The lines a callback received.
 std::vector<std::string> received;
 void record(const char* s) { received.push_back(s); }
@@ -115,7 +101,7 @@ TEST(QbfUnravelling, ConfigurationsReachTheExplorersMarkings) {
         o.order = order;
         o.incremental = incremental;
         SCOPED_TRACE(n.title + ", " + o.name());
-        check_markings<ll_merged_process>(n, o);
+        expect_explorers_markings<ll_merged_process, MPQBFbuilder>(n, o, true);
       }
 }
 
@@ -127,7 +113,7 @@ TEST(QbfUnravelling, RandomNetsReachTheExplorersMarkings) {
     o.order = int(attempt % 2);
     o.incremental = int(attempt / 2 % 2);
     SCOPED_TRACE("attempt " + std::to_string(attempt) + ", " + o.name());
-    check_markings<ll_merged_process>(n, o);
+    expect_explorers_markings<ll_merged_process, MPQBFbuilder>(n, o, true);
   });
   EXPECT_EQ(found, 15u);
 }

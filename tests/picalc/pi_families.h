@@ -1,5 +1,5 @@
 // Families of pi-calculus texts that grow with a parameter, for tests and benchmarks of the
-// translator on large inputs. Each function returns a whole specification text.
+// translator on large inputs. Each function returns the text of a whole pi-calculus process.
 #pragma once
 
 #include <string>

@@ -39,14 +39,7 @@ TEST(QbfOrdersUnravelling, ConfigurationsReachTheExplorersMarkings) {
       qbf_options o;
       o.order = order;
       SCOPED_TRACE(n.title + ", " + o.name());
-      qbf_net<ll_merged_process> f(n);
-      auto mp = f.build(o);
-      ASSERT_TRUE(mp);
-      ASSERT_EQ(error_level(0), 0u);
-      ASSERT_TRUE(mp_invariants_hold(*mp));
-      mp_configurations confs = mp_enumerate_configurations(plain_mp_of(*mp));
-      ASSERT_TRUE(confs.complete);
-      EXPECT_EQ(mp_marking_names(confs, onet), oracle_reachable(sp));
+      expect_explorers_markings<ll_merged_process, MPQBFbuilder>(n, o, true);
     }
   }
 }

@@ -13,42 +13,12 @@
 #include "cutoff_nets.h"
 #include "mproc/mp_dump.h"
 #include "mproc/unravel/mp_builder.h"
+#include "mproc/unravel/unravel_fixtures.h"
 #include "support/mp_invariants.h"
 #include "support/mp_oracle.h"
 #include "support/proc.h"
 
 namespace {
-
-template <class MP>
-struct cyclic_net {
-  typedef typename MP::NET N;
-  oracle_net onet;
-  std::unique_ptr<N> net;
-
-  explicit cyclic_net(const named_net& n) : onet(oracle_of(n)), net(library_net_of<N>(onet)) {
-    net->sort_place_prepostsets();
-    net->sort_transition_prepostsets();
-  }
-  std::unique_ptr<MP> build(const unravel_settings& s, typename MPbuilder<MP>::callback_t cb = nullptr) {
-    MPbuilder<MP> b(net.get(), s.map(), cb);
-    return std::unique_ptr<MP>(b.build_unravelling());
-  }
-};
-
-template <class MP>
-void expect_explorers_markings(const named_net& n, const unravel_settings& s) {
-  cyclic_net<MP> f(n);
-  auto mp = f.build(s);
-  ASSERT_TRUE(mp);
-  ASSERT_EQ(error_level(0), 0u);
-  ASSERT_TRUE(mp_invariants_hold(*mp));
-  for (auto* e : mp->transitions) EXPECT_FALSE(e->is_cutoff());
-  mp_configurations confs = mp_enumerate_configurations(plain_mp_of(*mp));
-  ASSERT_TRUE(confs.complete);
-  oracle_space sp = oracle_explore(f.onet);
-  ASSERT_TRUE(sp.complete && sp.safe);
-  EXPECT_EQ(mp_marking_names(confs, f.onet), oracle_reachable(sp));
-}
 
 // The variations of one build that must not change its sorted result.
 std::vector<unravel_settings> variations() {
@@ -74,7 +44,7 @@ TEST(CutoffUnravelling, ConfigurationsReachTheExplorersMarkings) {
 TEST(CutoffUnravelling, SortedResultIsTheSameUnderEveryOption) {
   for (const named_net& n : cyclic_nets()) {
     SCOPED_TRACE(n.title);
-    cyclic_net<ll_merged_process> f(n);
+    unravel_net<ll_merged_process> f(n);
     const std::string expected = mp_text(*f.build(unravel_settings{}));
     for (const unravel_settings& s : variations()) {
       SCOPED_TRACE(s.name());
@@ -87,7 +57,7 @@ TEST(CutoffUnravelling, SortedResultIsTheSameUnderEveryOption) {
 TEST(CutoffUnravelling, VerbosityAndCallbackDoNotChangeTheResult) {
   for (const named_net& n : {ring_net(3), philosophers_net(2), conversion_nets()[3]}) {
     SCOPED_TRACE(n.title);
-    cyclic_net<ll_merged_process> f(n);
+    unravel_net<ll_merged_process> f(n);
     const std::string expected = mp_text(*f.build(unravel_settings{}));
     proc_result loud = run_in_child([&] {
       verbosity_level(4);
@@ -106,7 +76,7 @@ TEST(CutoffUnravelling, RingGivesOneMpEventPerTransition) {
     SCOPED_TRACE(n);
     proc_result r = run_in_child([n] {
       static std::string last;
-      cyclic_net<ll_merged_process> f(ring_net(n));
+      unravel_net<ll_merged_process> f(ring_net(n));
       auto mp = f.build(unravel_settings{}, [](const char* s) { last = s; });
       fprintf(stdout, "%u %u %s", mp->transitions.size(), mp->places.size(), last.c_str());
       return int(error_level(0));

@@ -64,21 +64,6 @@ named_net random_acyclic_net(std::mt19937& rng, unsigned places, unsigned transi
   return n;
 }
 
-template <class MP>
-void check_markings(const named_net& n, const unravel_options& o) {
-  unravel_net<MP> f(n);
-  auto mp = f.build(o);
-  ASSERT_TRUE(mp);
-  ASSERT_EQ(error_level(0), 0u);
-  ASSERT_TRUE(mp_invariants_hold(*mp));
-  for (auto* e : mp->transitions) EXPECT_FALSE(e->is_cutoff());
-  mp_configurations confs = mp_enumerate_configurations(plain_mp_of(*mp));
-  ASSERT_TRUE(confs.complete);
-  oracle_space sp = oracle_explore(f.onet);
-  ASSERT_TRUE(sp.complete && sp.safe);
-  EXPECT_EQ(mp_marking_names(confs, f.onet), oracle_reachable(sp));
-}
-
 template <class P, class MP>
 void check_conversion_file(const named_net& n, const unravel_options& o) {
   prefix_of_net<P> ref(n, cutoff_layout::unfolder);
@@ -106,8 +91,8 @@ TEST(SatUnravelling, AcyclicNetsReachTheExplorersMarkings) {
   for (const named_net& n : acyclic_nets())
     for (const unravel_options& o : option_sets()) {
       SCOPED_TRACE(n.title + ", " + o.name());
-      check_markings<ll_merged_process>(n, o);
-      check_markings<stg_merged_process>(n, o);
+      expect_explorers_markings<ll_merged_process>(n, o);
+      expect_explorers_markings<stg_merged_process>(n, o);
     }
 }
 
@@ -120,7 +105,7 @@ TEST(SatUnravelling, RandomAcyclicNetsReachTheExplorersMarkings) {
     if (!sp.complete || !sp.safe || sp.markings.size() < 4) continue;
     ++checked;
     SCOPED_TRACE("attempt " + std::to_string(attempt));
-    check_markings<ll_merged_process>(n, option_sets()[attempt % option_sets().size()]);
+    expect_explorers_markings<ll_merged_process>(n, option_sets()[attempt % option_sets().size()]);
   }
   EXPECT_EQ(checked, 15u);
 }

@@ -5,10 +5,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mproc/mp_dump.h"
 #include "mproc/mp_test_nets.h"
+#include "core/error.h"
 #include "mproc/unravel/mp_builder.h"
+#include "support/mp_invariants.h"
+#include "support/mp_oracle.h"
 
 struct unravel_options {
   int solver = 1;
@@ -35,7 +39,9 @@ inline std::vector<unravel_options> option_sets() {
   return {{1, 0, 0, 0}, {0, 0, 0, 0}, {1, 1, 0, 0}, {1, 0, 1, 0}, {0, 1, 1, 1}};
 }
 
-template <class MP>
+// A named net as a library net of MP's kind and one build through builder B (the SAT builder or
+// the 2QBF builder) with any option set that gives its map(); a braced "{}" is the default set D.
+template <class MP, template <class> class B = MPbuilder, class D = unravel_options>
 struct unravel_net {
   typedef typename MP::NET N;
   oracle_net onet;
@@ -46,8 +52,29 @@ struct unravel_net {
     net->sort_transition_prepostsets();
   }
 
-  std::unique_ptr<MP> build(const unravel_options& o, typename MPbuilder<MP>::callback_t cb = nullptr) {
-    MPbuilder<MP> b(net.get(), o.map(), cb);
+  template <class O = D>
+  std::unique_ptr<MP> build(const O& o, typename B<MP>::callback_t cb = nullptr) {
+    B<MP> b(net.get(), o.map(), cb);
     return std::unique_ptr<MP>(b.build_unravelling());
   }
 };
+
+// One build of the net: it succeeds without error, keeps the invariants of a merged process (and,
+// unless cut-offs are allowed, marks no mp-event a cut-off), and the final markings of its
+// configurations are exactly the markings the explorer reaches.
+template <class MP, template <class> class B = MPbuilder, class O>
+void expect_explorers_markings(const named_net& n, const O& o, bool cutoffs_allowed = false) {
+  unravel_net<MP, B> f(n);
+  auto mp = f.build(o);
+  ASSERT_TRUE(mp);
+  ASSERT_EQ(error_level(0), 0u);
+  ASSERT_TRUE(mp_invariants_hold(*mp));
+  if (!cutoffs_allowed) {
+    for (auto* e : mp->transitions) EXPECT_FALSE(e->is_cutoff());
+  }
+  mp_configurations confs = mp_enumerate_configurations(plain_mp_of(*mp));
+  ASSERT_TRUE(confs.complete);
+  oracle_space sp = oracle_explore(f.onet);
+  ASSERT_TRUE(sp.complete && sp.safe);
+  EXPECT_EQ(mp_marking_names(confs, f.onet), oracle_reachable(sp));
+}

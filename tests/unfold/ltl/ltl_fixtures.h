@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "check/nonloc_cutoff.h"
+#include "check/nonlocal/nonloc_cutoff.h"
 #include "net/ll_net_builder.h"
 #include "support/ltl_oracle.h"
 #include "unfold/ll_prefix.h"

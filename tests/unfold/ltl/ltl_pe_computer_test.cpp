@@ -115,35 +115,33 @@ TEST(LtlComputer, ReturnsWithoutIEventsNeverViolate) {
   EXPECT_EQ(c.cutoffs_found, 1u);
 }
 
-// Two configurations reach q: [b] without I-events and [_I:x y] with one. The smaller one has
-// fewer I-events, so neither is a cut-off and both stay in the table.
-TEST(LtlComputer, TheSmallerConfigurationWithFewerIEventsCutsOffNothing) {
-  ltl_run r;
-  place* p = r.p("p", 1);
-  place* q = r.p("q");
-  place* x = r.p("_V:x");
-  r.t("b", {p}, {q});
-  r.t("_I:x", {p}, {x});
-  r.t("y", {x}, {q});
-  ll_ltl_computer& c = r.run();
-  EXPECT_EQ(c.violating_event, nullptr);
-  EXPECT_EQ(r.events(), "_I:x b y");
-  EXPECT_EQ(c.cutoffs_found, 0u);
-}
-
-// The I-count rule the other way round: the smaller configuration holds the I-event, so the larger
-// one, which repeats the state without it, is a cut-off.
-TEST(LtlComputer, TheLargerConfigurationWithFewerIEventsIsACutOff) {
-  ltl_run r;
-  place* p = r.p("p", 1);
-  place* q = r.p("q");
-  place* x = r.p("x");
-  r.t("_I:a", {p}, {q});
-  r.t("b", {p}, {x});
-  r.t("y", {x}, {q});
-  ll_ltl_computer& c = r.run();
-  EXPECT_EQ(c.violating_event, nullptr);
-  EXPECT_EQ(r.events(), "_I:a b y*");
+// Two configurations reach q: [direct] and [first second]. The I-count rule decides between
+// them: when the smaller one has fewer I-events neither is a cut-off and both stay in the table;
+// when the smaller one holds the I-event, the larger one, which repeats the state without it, is a
+// cut-off.
+TEST(LtlComputer, TheICountRuleBetweenConfigurationsOfOneState) {
+  struct icount_case {
+    const char *direct, *first, *middle, *second;
+    const char* events;
+    int cutoffs;  // -1: not checked
+  };
+  const icount_case cases[] = {
+      {"b", "_I:x", "_V:x", "y", "_I:x b y", 0},
+      {"_I:a", "b", "x", "y", "_I:a b y*", -1},
+  };
+  for (const icount_case& k : cases) {
+    ltl_run r;
+    place* p = r.p("p", 1);
+    place* q = r.p("q");
+    place* x = r.p(k.middle);
+    r.t(k.direct, {p}, {q});
+    r.t(k.first, {p}, {x});
+    r.t(k.second, {x}, {q});
+    ll_ltl_computer& c = r.run();
+    EXPECT_EQ(c.violating_event, nullptr) << k.events;
+    EXPECT_EQ(r.events(), k.events);
+    if (k.cutoffs >= 0) EXPECT_EQ(c.cutoffs_found, unsigned(k.cutoffs)) << k.events;
+  }
 }
 
 // An L-event is kept only when the automaton accepts from the state it consumes.
