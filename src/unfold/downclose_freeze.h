@@ -46,6 +46,8 @@ class downclose_freeze {
     zero_marks(cond_marks, INITIAL_MARKS);
     free_counts.extend(net->places.size());
     for (unsigned& n : free_counts) n = 0;
+    place_counted.extend(net->places.size());
+    for (unsigned char& b : place_counted) b = 0;
     if (!place_counts) create_pl_count_array();
   }
   downclose_freeze(const downclose_freeze&) = delete;
@@ -76,20 +78,28 @@ class downclose_freeze {
     touched.clear();
     touched_room = (prefix->transitions.size() + prefix->places.size()) / 8;
     free_counts = *place_counts;
+    forget_counted_places();
+    synced_conditions = prefix->places.size();
   }
 
   // The same new search, undoing only the marks set since the last one when they are few: a
-  // search whose walks stay local then costs nothing in the size of the prefix.
+  // search whose walks stay local then costs nothing in the size of the prefix. The free counts
+  // are taken afresh from the place counts for the places counted down since, and for the
+  // places of the conditions added to the prefix since (the place counts grow only with the
+  // prefix's conditions).
   void fresh_search() {
     const unsigned n = prefix->transitions.size(), m = prefix->places.size();
-    if (ev_marks.size() < n || cond_marks.size() < m || !touched_room) {
+    if (ev_marks.size() < n || cond_marks.size() < m || !touched_room || m < synced_conditions) {
       SET_LA();
       return;
     }
     for (int16_t* t : touched) *t = 0;
     touched.clear();
     touched_room = (n + m) / 8;
-    free_counts = *place_counts;
+    for (unsigned i = synced_conditions; i < m; ++i) note_counted(place_of(prefix->places[i]));
+    synced_conditions = m;
+    for (unsigned p : counted_places) free_counts[p] = (*place_counts)[p];
+    forget_counted_places();
   }
 
   // Freezes the causal past of e at the current level.
@@ -142,8 +152,19 @@ class downclose_freeze {
   }
   template <bool FREEZE>
   void count(const C* c) {
-    unsigned& n = free_counts[place_of(c)];
+    const unsigned p = place_of(c);
+    note_counted(p);
+    unsigned& n = free_counts[p];
     n = FREEZE ? n - 1 : n + 1;
+  }
+  void note_counted(unsigned p) {
+    if (place_counted[p]) return;
+    place_counted[p] = 1;
+    counted_places.push_back(p);
+  }
+  void forget_counted_places() {
+    for (unsigned p : counted_places) place_counted[p] = 0;
+    counted_places.clear();
   }
 
   // The pasts of the events on the event stack; each condition of a past takes the other
@@ -198,6 +219,11 @@ class downclose_freeze {
   // were few; past touched_room more of them the next search clears every mark instead.
   std::vector<int16_t*> touched;
   unsigned touched_room = 0;
+  // The places whose free count may differ from the place count since the last new search, each
+  // once, and the number of the prefix's conditions the free counts were taken from.
+  std::vector<unsigned> counted_places;
+  dyn_arr<unsigned char> place_counted;  // by place
+  unsigned synced_conditions = 0;
 
   static unsigned place_of(const C* c) { return c->label->number - 1; }
   int16_t& mark(const E* e) { return ev_marks[e->number - 1]; }

@@ -70,7 +70,68 @@ class Final_State {
   }
 };
 
-// The marking: one token count per place of the original net.
+// A well-mixed 32-bit value of a (number, count) pair with a count other than 0; the hashes of
+// the low-level states are sums of these over the marked entries, so that a state that differs
+// from the initial one in a few places is hashed in time proportional to those places.
+inline uint32_t state_entry_hash(uint32_t number, uint32_t count) {
+  uint32_t x = number * 0x9E3779B1u ^ (count * 0x85EBCA77u + 0x165667B1u);
+  x ^= x >> 15;
+  x *= 0x2C1B3C6Du;
+  x ^= x >> 12;
+  x *= 0x297A2D39u;
+  x ^= x >> 15;
+  return x;
+}
+
+// The final avalanche of a sum of entry hashes, so that its low bits (the table slot) depend on
+// every bit of the sum.
+inline uint32_t state_hash_finish(uint32_t sum) {
+  uint32_t x = sum + 12345u;
+  x ^= x >> 16;
+  x *= 0x7FEB352Du;
+  x ^= x >> 15;
+  x *= 0x846CA68Bu;
+  x ^= x >> 16;
+  return x;
+}
+
+// Entries (places or signals) that a state has changed from its base since the last reset,
+// each listed once, so that resetting, hashing and comparing cost the number of changed entries
+// rather than the size of the net.
+class changed_entries {
+ public:
+  dyn_arr<unsigned> list;
+  dyn_arr<unsigned char> listed;  // by entry
+
+  explicit changed_entries(unsigned n) {
+    listed.extend(n);
+    for (unsigned char& b : listed) b = 0;
+  }
+  void note(unsigned i) {
+    if (listed[i]) return;
+    listed[i] = 1;
+    list.append(i);
+  }
+  void clear() {
+    for (unsigned i : list) listed[i] = 0;
+    list.clear();
+  }
+  // The least entry of either list at which the two value arrays differ; ~0u when none does.
+  // Outside both lists the arrays hold the same base values.
+  template <class V>
+  unsigned first_difference(const V& a, const changed_entries& other, const V& b) const {
+    unsigned best = ~0u;
+    for (unsigned i : list)
+      if (i < best && a[i] != b[i]) best = i;
+    for (unsigned i : other.list)
+      if (i < best && a[i] != b[i]) best = i;
+    return best;
+  }
+};
+
+// The marking: one token count per place of the original net. After compute the counts are
+// kept as the initial marking plus the places the configuration changed, so that the work per
+// configuration follows its events and their arcs, not the number of places.
 template <class P>
 class Final_State_LL : public Final_State<P> {
   typedef Final_State<P> base;
@@ -82,40 +143,50 @@ class Final_State_LL : public Final_State<P> {
 
   dyn_arr<unsigned> marking;  // by place number minus one
 
-  explicit Final_State_LL(const P* p) : base(p) {
+  explicit Final_State_LL(const P* p) : base(p), changed(p->original_net->places.size()) {
     marking.extend(p->original_net->places.size());
+    initial.extend(p->original_net->places.size());
     Final_State_LL::reset();
   }
 
   void reset() override {
     for (unsigned& n : marking) n = 0;
+    changed.clear();
+    relative = false;
   }
 
   uint32_t compute_hash_code() const override {
-    uint32_t h = 12345;
-    for (unsigned i = marking.size(); i-- > 0;) h = state_hash_mix(h, marking[i]);
-    return h;
+    uint32_t sum = 0;
+    if (relative) {
+      sum = initial_sum;
+      for (unsigned i : changed.list) sum += entry(i, marking[i]) - entry(i, initial[i]);
+    } else {
+      for (unsigned i = 0; i < marking.size(); ++i) sum += entry(i, marking[i]);
+    }
+    return state_hash_finish(sum);
   }
 
   // The counts as a byte string in memory order, each count four bytes from the least
   // significant one: the first differing byte decides.
   int compare_states(const Final_State<P>& other) const override {
-    const dyn_arr<unsigned>& m = static_cast<const Final_State_LL&>(other).marking;
-    for (unsigned i = 0; i < marking.size(); ++i) {
-      uint32_t a = marking[i], b = m[i];
-      if (a == b) continue;
-      unsigned shift = (__builtin_ctz(a ^ b) / 8) * 8;
-      return ((a >> shift) & 0xFF) < ((b >> shift) & 0xFF) ? -1 : 1;
+    const Final_State_LL& o = static_cast<const Final_State_LL&>(other);
+    unsigned i = 0;
+    if (relative && o.relative && initial_event == o.initial_event) {
+      i = changed.first_difference(marking, o.changed, o.marking);
+    } else {
+      while (i < marking.size() && marking[i] == o.marking[i]) ++i;
     }
-    return 0;
+    if (i >= marking.size()) return 0;
+    uint32_t a = marking[i], b = o.marking[i];
+    unsigned shift = (__builtin_ctz(a ^ b) / 8) * 8;
+    return ((a >> shift) & 0xFF) < ((b >> shift) & 0xFF) ? -1 : 1;
   }
 
   // The initial marking, then per run of events of one transition its arcs once, weighted by
   // the run's length. The events' own conditions are not looked at, so a possible extension
   // counts like any other event.
   void compute(TLocal_conf<P>& conf) override {
-    this->reset();
-    for (C* c : this->prefix->transitions[0]->postset) marking[c->label->number - 1] = 1;
+    start_from_initial();
     for (unsigned i = 0; i < conf.size();) {
       const TR* t = conf[i]->label;
       unsigned j = i + 1;
@@ -123,13 +194,22 @@ class Final_State_LL : public Final_State<P> {
       const unsigned k = j - i;
       i = j;
       if (!t) continue;
-      for (auto* p : t->preset) marking[p->number - 1] -= k;
-      for (auto* p : t->postset) marking[p->number - 1] += k;
+      for (auto* p : t->preset) {
+        changed.note(p->number - 1);
+        marking[p->number - 1] -= k;
+      }
+      for (auto* p : t->postset) {
+        changed.note(p->number - 1);
+        marking[p->number - 1] += k;
+      }
     }
   }
 
-  void mark_place(unsigned place, const PNToken*) override { ++marking[place]; }
-  void mark_place_black(unsigned place) override { ++marking[place]; }
+  void mark_place(unsigned place, const PNToken*) override { mark_place_black(place); }
+  void mark_place_black(unsigned place) override {
+    changed.note(place);
+    ++marking[place];
+  }
   bool includes_cond_label(const C* c) const override { return marking[c->label->number - 1] != 0; }
   void get_marking(cond_label_map& map) const override {
     map.clear();
@@ -140,6 +220,60 @@ class Final_State_LL : public Final_State<P> {
     for (auto* p : t->preset)
       if (!marking[p->number - 1]) return false;
     return true;
+  }
+
+ protected:
+  // The places whose count may differ from the initial marking (after compute) or from 0
+  // (after reset).
+  changed_entries changed;
+
+  // The place with a count above 1 of least number; ~0u when there is none. Outside the
+  // changed places the state is the initial marking, which has no such place.
+  unsigned first_unsafe_place() const {
+    unsigned best = ~0u;
+    if (!relative) {
+      for (unsigned i = 0; i < marking.size() && best == ~0u; ++i)
+        if (marking[i] > 1) best = i;
+      return best;
+    }
+    for (unsigned i : changed.list)
+      if (i < best && marking[i] > 1) best = i;
+    return best;
+  }
+
+ private:
+  dyn_arr<unsigned> initial;  // the marking of the virtual initial event's postset
+  uint32_t initial_sum = 0;   // the sum of its entry hashes
+  const E* initial_event = nullptr;
+  unsigned initial_conditions = 0;
+  bool relative = false;  // marking equals initial outside the changed places
+
+  static uint32_t entry(unsigned place, unsigned count) { return count ? state_entry_hash(place, count) : 0; }
+
+  // Makes the marking the initial one, read from the prefix's first event (the virtual initial
+  // event) when it is not known yet.
+  void start_from_initial() {
+    const E* v = this->prefix->transitions[0];
+    if (v != initial_event || v->postset.size() != initial_conditions) {
+      for (unsigned& n : initial) n = 0;
+      initial_sum = 0;
+      for (C* c : v->postset) {
+        const unsigned i = c->label->number - 1;
+        if (initial[i]) continue;
+        initial[i] = 1;
+        initial_sum += entry(i, 1);
+      }
+      initial_event = v;
+      initial_conditions = v->postset.size();
+      relative = false;
+    }
+    if (relative) {
+      for (unsigned i : changed.list) marking[i] = initial[i];
+    } else {
+      for (unsigned i = 0; i < marking.size(); ++i) marking[i] = initial[i];
+      relative = true;
+    }
+    changed.clear();
   }
 };
 
@@ -157,8 +291,8 @@ class Final_State_LL_safe : public Final_State_LL<P> {
 
   void compute(TLocal_conf<P>& conf) override {
     base::compute(conf);
-    for (unsigned i = 0; i < this->marking.size(); ++i)
-      if (this->marking[i] > 1) find_and_report_unsafety(conf, i);
+    const unsigned p = this->first_unsafe_place();
+    if (p != ~0u) find_and_report_unsafety(conf, p);
   }
 
   // The tokens on the place are the conditions of it that the configuration (with the virtual
@@ -206,36 +340,55 @@ class Final_State_STG_safe : public Final_State_LL_safe<P> {
 
   dyn_arr<unsigned> signal_values;  // by signal number; the non-dummy signals come first
 
-  explicit Final_State_STG_safe(const P* p) : base(p) {
-    unsigned n = 0;
-    for (const auto* s : p->original_net->signals)
-      if (s->kind != STG_DUMMY && s->number + 1 > n) n = s->number + 1;
-    signal_values.extend(n);
-    Final_State_STG_safe::reset();
+  explicit Final_State_STG_safe(const P* p) : base(p), flipped(signal_count(p)) {
+    signal_values.extend(signal_count(p));
+    for (unsigned& v : signal_values) v = 0;
   }
 
   void reset() override {
     base::reset();
-    for (unsigned& v : signal_values) v = 0;
+    clear_signals();
   }
 
   uint32_t compute_hash_code() const override {
-    uint32_t hs = 12345;
-    for (unsigned i = signal_values.size(); i-- > 0;) hs = state_hash_mix(hs, signal_values[i]);
-    return state_hash_mix(base::compute_hash_code(), hs);
+    uint32_t sum = 0;
+    for (unsigned s : flipped.list)
+      if (signal_values[s]) sum += state_entry_hash(s, signal_values[s]);
+    return state_hash_mix(base::compute_hash_code(), state_hash_finish(sum));
   }
 
+  // The markings first, then the signal values in signal order.
   int compare_states(const Final_State<P>& other) const override {
     if (int r = base::compare_states(other)) return r;
-    return signal_values.silex_cmp(static_cast<const Final_State_STG_safe&>(other).signal_values);
+    const Final_State_STG_safe& o = static_cast<const Final_State_STG_safe&>(other);
+    const unsigned s = flipped.first_difference(signal_values, o.flipped, o.signal_values);
+    if (s == ~0u) return 0;
+    return signal_values[s] < o.signal_values[s] ? -1 : 1;
   }
 
   void compute(TLocal_conf<P>& conf) override {
     base::compute(conf);
+    clear_signals();
     for (E* e : conf)
       if (e->label && !e->label->is_dummy()) {
-        unsigned& v = signal_values[e->label->signal->number];
-        v = 1 - v;
+        const unsigned s = e->label->signal->number;
+        flipped.note(s);
+        signal_values[s] = 1 - signal_values[s];
       }
+  }
+
+ private:
+  // The signals flipped since the last reset; all others are 0.
+  changed_entries flipped;
+
+  static unsigned signal_count(const P* p) {
+    unsigned n = 0;
+    for (const auto* s : p->original_net->signals)
+      if (s->kind != STG_DUMMY && s->number + 1 > n) n = s->number + 1;
+    return n;
+  }
+  void clear_signals() {
+    for (unsigned s : flipped.list) signal_values[s] = 0;
+    flipped.clear();
   }
 };

@@ -240,9 +240,19 @@ class PE_computer : public downclose_freeze<P> {
   void collect_preset(unsigned u, dyn_arr<C*>& out) {
     const TR* t = this->net->transitions[u];
     out.clear();
-    for (const PL* p : t->preset) preset_places.set(p->number - 1);
-    for (C* c : current_event->postset)
-      if (preset_places.test(place_of(c))) out.append(c);
+    if (!index_postset()) {
+      for (const PL* p : t->preset) preset_places.set(p->number - 1);
+      for (C* c : current_event->postset)
+        if (preset_places.test(place_of(c))) out.append(c);
+    } else {
+      // A large postset (the initial cut) is looked up by place, each place once.
+      for (const PL* p : t->preset) {
+        const unsigned i = p->number - 1;
+        if (preset_places.test(i)) continue;
+        preset_places.set(i);
+        if (C* c = postset_by_place[i]) out.append(c);
+      }
+    }
     for (const PL* p : t->preset) preset_places.reset(p->number - 1);
     for (unsigned n : co_set) out.append(this->prefix->places[n - 1]);
     if (!out.empty()) out.template sort<cmp_orignumbers<C>>();
@@ -252,6 +262,39 @@ class PE_computer : public downclose_freeze<P> {
 
  private:
   static unsigned place_of(const C* c) { return c->label->number - 1; }
+
+  // The current event's postset by place, for events with many postset conditions (the virtual
+  // initial event), so that collecting a preset costs the transition's arcs and not the size of
+  // the initial cut. False, with no index, for a small postset or one with two conditions on one
+  // place.
+  static constexpr unsigned INDEXED_POSTSET = 16;
+  dyn_arr<C*> postset_by_place;  // by place; null where the indexed postset has no condition
+  dyn_arr<unsigned> indexed_places;  // the places set in it
+  const E* indexed_event = nullptr;
+  unsigned indexed_size = 0;
+  bool index_usable = false;
+  bool index_postset() {
+    const dyn_arr<C*>& post = current_event->postset;
+    if (post.size() < INDEXED_POSTSET) return false;
+    if (indexed_event == current_event && indexed_size == post.size()) return index_usable;
+    if (postset_by_place.size() < this->net->places.size()) {
+      postset_by_place.clear();
+      postset_by_place.extend(this->net->places.size());
+      for (C*& c : postset_by_place) c = nullptr;
+    }
+    for (unsigned i : indexed_places) postset_by_place[i] = nullptr;
+    indexed_places.clear();
+    index_usable = true;
+    for (C* c : post) {
+      C*& slot = postset_by_place[place_of(c)];
+      if (slot) index_usable = false;
+      slot = c;
+      indexed_places.append(place_of(c));
+    }
+    indexed_event = current_event;
+    indexed_size = post.size();
+    return index_usable;
+  }
 
   const index_set_tree* tree_of(const E* e) const { return (*preset_trees)[e->label->number - 1]; }
 

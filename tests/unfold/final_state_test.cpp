@@ -22,10 +22,12 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the marking order is t
 namespace {
 
 uint32_t mix(uint32_t h, uint32_t v) { return h ^ (v + 0x9E3779B9u + (h << 6) + (h >> 2)); }
-uint32_t hash_from_last(const std::vector<uint32_t>& values) {
-  uint32_t h = 12345;
-  for (size_t i = values.size(); i-- > 0;) h = mix(h, values[i]);
-  return h;
+// The sum of the entry hashes of the non-zero values, finished.
+uint32_t hash_of(const std::vector<uint32_t>& values) {
+  uint32_t sum = 0;
+  for (uint32_t i = 0; i < values.size(); ++i)
+    if (values[i]) sum += state_entry_hash(i, values[i]);
+  return state_hash_finish(sum);
 }
 int sign(int x) { return (x > 0) - (x < 0); }
 
@@ -59,7 +61,9 @@ expected_state brute_state(const P& prefix, const prefix_oracle& o, unsigned e, 
 // Every event of random prefixes of the net: the state of [e] and of a copy of e not yet added
 // (a possible extension) as brute force gives it; hashes by the formulas; the order of any two
 // states as the byte order of their markings (then signal values); the marking map, the
-// conditions held and the transitions enabled.
+// conditions held and the transitions enabled. One more state object is computed for every
+// event in turn, so that what a state keeps from its previous configuration is seen to go; a
+// low-level state marked token by token from the empty one equals the computed one.
 template <class P, class FS>
 void check_random_states(const net_outline& outline, unsigned dummies, unsigned seeds) {
   typedef typename P::EVENT E;
@@ -77,6 +81,7 @@ void check_random_states(const net_outline& outline, unsigned dummies, unsigned 
     TLocal_conf<P> lc(&f.prefix, 3);
     std::vector<std::unique_ptr<FS>> states;
     std::vector<expected_state> wanted;
+    FS reused(&f.prefix);
     for (E* e : f.prefix.transitions) {
       SCOPED_TRACE(e->get_name());
       expected_state want = brute_state(f.prefix, o, e->number, signals);
@@ -84,12 +89,24 @@ void check_random_states(const net_outline& outline, unsigned dummies, unsigned 
       lc.compute(e);
       fs->compute(lc);
       EXPECT_EQ(std::vector<uint32_t>(fs->marking.begin(), fs->marking.end()), want.marking);
-      uint32_t h = hash_from_last(want.marking);
+      uint32_t h = hash_of(want.marking);
       if constexpr (requires { fs->signal_values; }) {
         EXPECT_EQ(std::vector<uint32_t>(fs->signal_values.begin(), fs->signal_values.end()), want.signals);
-        h = mix(h, hash_from_last(want.signals));
+        h = mix(h, hash_of(want.signals));
       }
       EXPECT_EQ(fs->compute_hash_code(), h);
+      reused.compute(lc);
+      EXPECT_EQ(std::vector<uint32_t>(reused.marking.begin(), reused.marking.end()), want.marking);
+      EXPECT_EQ(reused.compute_hash_code(), h);
+      EXPECT_EQ(reused.compare_states(*fs), 0);
+      if constexpr (!requires { fs->signal_values; }) {
+        FS marked(&f.prefix);
+        for (unsigned p = 0; p < want.marking.size(); ++p)
+          for (unsigned k = 0; k < want.marking[p]; ++k) marked.mark_place_black(p);
+        EXPECT_EQ(marked.compute_hash_code(), h);
+        EXPECT_EQ(marked.compare_states(*fs), 0);
+        EXPECT_EQ(fs->compare_states(marked), 0);
+      }
 
       cond_label_map map{{CondLabel{0, nullptr}, 7}};
       fs->get_marking(map);
@@ -167,7 +184,7 @@ TEST(FinalState, MarkingsBeyondOneTokenCompareByTheirBytes) {
 }
 
 TEST(FinalState, EdgeCases) {
-  // The empty configuration reaches the initial marking; one marked place hashes as mix(12345, 1).
+  // The empty configuration reaches the initial marking, hashed from its marked places only.
   ll_fixture f;
   place *a = f.p("a", 1), *b = f.p("b");
   transition* t = f.t("t", {a}, {b});
@@ -179,14 +196,14 @@ TEST(FinalState, EdgeCases) {
   s.compute(lc);
   EXPECT_EQ(s.marking[0], 1u);
   EXPECT_EQ(s.marking[1], 0u);
-  EXPECT_EQ(s.compute_hash_code(), mix(mix(12345, 0), 1));
+  EXPECT_EQ(s.compute_hash_code(), hash_of({1, 0}));
   ll_fixture g;
   g.b.initial(g.p("only", 1));
   TLocal_conf<ll_prefix> lg(&g.prefix, 3);
   Final_State_LL_safe<ll_prefix> sg(&g.prefix);
   lg.compute(g.b.virtual_event);
   sg.compute(lg);
-  EXPECT_EQ(sg.compute_hash_code(), mix(12345, 1));
+  EXPECT_EQ(sg.compute_hash_code(), hash_of({1}));
 
   // A configuration that leaves no place marked: an empty map (whatever it held before).
   event* e2 = f.b.event(t, {ca});

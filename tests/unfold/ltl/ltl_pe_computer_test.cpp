@@ -140,7 +140,9 @@ TEST(LtlComputer, TheICountRuleBetweenConfigurationsOfOneState) {
     ll_ltl_computer& c = r.run();
     EXPECT_EQ(c.violating_event, nullptr) << k.events;
     EXPECT_EQ(r.events(), k.events);
-    if (k.cutoffs >= 0) EXPECT_EQ(c.cutoffs_found, unsigned(k.cutoffs)) << k.events;
+    if (k.cutoffs >= 0) {
+      EXPECT_EQ(c.cutoffs_found, unsigned(k.cutoffs)) << k.events;
+    }
   }
 }
 
