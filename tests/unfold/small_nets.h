@@ -61,6 +61,21 @@ struct named_outline {
   net_outline outline;
 };
 
+// Sixteen marked places that one transition takes together and gives back, while another takes
+// two of them: events whose postsets are larger than most presets.
+inline net_outline wide_cut_net() {
+  net_outline n;
+  std::vector<std::string> all;
+  for (unsigned i = 0; i < 16; ++i) {
+    all.push_back("s" + std::to_string(i));
+    n.places.push_back({all.back(), 1});
+  }
+  n.places.push_back({"w", 0});
+  n.places.push_back({"r", 0});
+  n.transitions = {{"gather", all, {"w"}}, {"spread", {"w"}, all}, {"pair", {"s3", "s9"}, {"r"}}, {"unpair", {"r"}, {"s3", "s9"}}};
+  return n;
+}
+
 // Safe low-level nets of a few tens of events at most.
 inline std::vector<named_outline> safe_small_nets() {
   return {
@@ -82,6 +97,7 @@ inline std::vector<named_outline> safe_small_nets() {
       {"conflicting inputs",
        {{{"p", 1}, {"q", 1}, {"x", 0}, {"y", 0}, {"z", 0}},
         {{"a", {"p", "q"}, {"x"}}, {"b", {"p"}, {"y"}}, {"c", {"x", "y"}, {"z"}}, {"d", {"q"}, {"q"}}}}},
+      {"wide cut", wide_cut_net()},
   };
 }
 
