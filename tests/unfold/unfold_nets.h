@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "net/ll_net_builder.h"
@@ -93,13 +94,6 @@ inline net_outline mutex_net() {
            {"back", {"q"}, {"p"}}}};
 }
 
-// The position of a place of the outline by its name.
-inline unsigned outline_place(const net_outline& outline, const std::string& name) {
-  unsigned i = 0;
-  while (i < outline.places.size() && outline.places[i].first != name) ++i;
-  return i;
-}
-
 // Node makers per net kind: STG transitions are outputs of signals of their own, named
 // "O.<name>+"; high-level places hold plain tokens and their arcs carry no inscriptions.
 inline place* add_place_of(LLNet& net, const std::string& name, unsigned tokens) {
@@ -136,11 +130,19 @@ inline HLtransition* add_transition_of(HLNet& net, const std::string& name) {
 template <class NET>
 std::unique_ptr<NET> net_of(const net_outline& outline) {
   auto net = std::make_unique<NET>();
+  // Places by name (the first place of a name); an unknown name gives the
+  // position past the last place.
+  std::unordered_map<std::string, unsigned> position;
+  for (unsigned i = 0; i < outline.places.size(); ++i) position.emplace(outline.places[i].first, i);
+  auto place_named = [&](const std::string& name) {
+    auto it = position.find(name);
+    return net->places[it == position.end() ? unsigned(outline.places.size()) : it->second];
+  };
   for (auto& [name, tokens] : outline.places) add_place_of(*net, name, tokens);
   for (auto& t : outline.transitions) {
     auto* x = add_transition_of(*net, t.name);
-    for (auto& p : t.pre) pt_arc(net->places[outline_place(outline, p)], x);
-    for (auto& p : t.post) tp_arc(x, net->places[outline_place(outline, p)]);
+    for (auto& p : t.pre) pt_arc(place_named(p), x);
+    for (auto& p : t.post) tp_arc(x, place_named(p));
   }
   return net;
 }
