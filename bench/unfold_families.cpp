@@ -72,9 +72,9 @@ struct family_sizes {
 
 int main(int argc, char** argv) {
   std::vector<family_sizes> plan = {
-      {"philosophers", &net_families[0], {256, 512, 1024, 2048}},
+      {"philosophers", &net_families[0], {2048, 4096, 8192, 16384, 32768}},
       {"ring", &net_families[1], {5, 6, 7, 8}},
-      {"cycles", &net_families[2], {250, 500, 1000, 2000}},
+      {"cycles", &net_families[2], {2000, 4000, 8000, 16000, 32000}},
   };
   if (argc > 1) {
     std::vector<family_sizes> asked;
