@@ -2,9 +2,9 @@
 // twins of the unfolders and the violation traces they find.
 #include <string>
 
-#include "check/nonlocal/nonloc_cutoff.h"
 #include "core/error.h"
 #include "teskal.h"
+#include "unfold/ltl/ltl_checkers.h"
 #include "unfold/ltl/ltl_net.h"
 #include "unfold/ltl/ltl_pe_computer_set.h"
 
@@ -62,20 +62,20 @@ void* TESKAL_new_unfolder_manager_ll_net_ltl(void* net, mc_opt& options, TESKAL_
                                              TESKAL_print_callback statistics) {
   return new_ltl_unfolder<LL_LTL_unfolder, LLNet>(net, "TESKAL_new_unfolder_manager_ll_net_ltl",
                                                   "a low-level LTL net", options, progress, statistics,
-                                                  mc_problem_cutoff_LL_safe_factory);
+                                                  ltl_cutoff_LL_factory);
 }
 
 void* TESKAL_new_unfolder_manager_stg_ltl(void* stg, mc_opt& options, TESKAL_print_callback progress,
                                           TESKAL_print_callback statistics) {
   return new_ltl_unfolder<STG_LTL_unfolder, STGNet>(stg, "TESKAL_new_unfolder_manager_stg_ltl", "an LTL STG",
-                                                    options, progress, statistics, mc_problem_cutoff_STG_safe_factory);
+                                                    options, progress, statistics, ltl_cutoff_STG_factory);
 }
 
 void* TESKAL_new_unfolder_manager_hl_net_ltl(void* net, mc_opt& options, TESKAL_print_callback progress,
                                              TESKAL_print_callback statistics) {
   return new_ltl_unfolder<HL_LTL_unfolder, HLNet>(net, "TESKAL_new_unfolder_manager_hl_net_ltl",
                                                   "a high-level LTL net", options, progress, statistics,
-                                                  mc_problem_cutoff_HL_strictly_safe_factory);
+                                                  ltl_cutoff_HL_factory);
 }
 
 const char* TESKAL_get_ll_LTL_violation_trace_prefix(void* unfolder) { return violation_trace(unfolder, false); }

@@ -21,6 +21,7 @@
 template <class P>
 class Final_State {
  public:
+  typedef P PREFIX;
   typedef typename P::EVENT E;
   typedef typename P::CONDITION C;
   typedef typename P::TRANSITION TR;
@@ -52,6 +53,13 @@ class Final_State {
   virtual void get_marking(cond_label_map& map) const = 0;
   // Whether the state enables the transition of the original net.
   virtual bool enables(const TR* t) const = 0;
+
+  // Whether the state of the configuration is read from its cut rather than from its events'
+  // transitions, and whether an event whose conditions are not created yet puts its
+  // transition's outputs on the places. Both differ from the plain answers (false, true) only
+  // for events that do something else than their transitions' arcs say.
+  virtual bool state_from_cut(const TLocal_conf<P>&) const { return false; }
+  virtual bool produces_outputs(const E*) const { return true; }
 
   // Reports (Error) two tokens on the place, produced by e1 and e2 (either may be null or the
   // virtual initial event, which are left out), with the trace of their causal closure in Foata
@@ -186,6 +194,10 @@ class Final_State_LL : public Final_State<P> {
   // the run's length. The events' own conditions are not looked at, so a possible extension
   // counts like any other event.
   void compute(TLocal_conf<P>& conf) override {
+    if (this->state_from_cut(conf)) {
+      mark_cut(conf);
+      return;
+    }
     start_from_initial();
     for (unsigned i = 0; i < conf.size();) {
       const TR* t = conf[i]->label;
@@ -242,6 +254,16 @@ class Final_State_LL : public Final_State<P> {
   }
 
  private:
+  // The conditions of the cut that exist, and the outputs of the events whose conditions are not
+  // created yet.
+  void mark_cut(TLocal_conf<P>& conf) {
+    reset();
+    for (C* c : conf.compute_partial_cut()) mark_place_black(c->label->number - 1);
+    for (E* e : conf)
+      if (e->label && e->postset.empty() && this->produces_outputs(e))
+        for (auto* p : e->label->postset) mark_place_black(p->number - 1);
+  }
+
   dyn_arr<unsigned> initial;  // the marking of the virtual initial event's postset
   uint32_t initial_sum = 0;   // the sum of its entry hashes
   const E* initial_event = nullptr;

@@ -35,7 +35,8 @@ class Final_State_HL : public Final_State<P> {
     binding colours;
     for (E* e : conf) {
       const TR* t = e->label;
-      if (!t || !e->postset.empty() || t->postset.empty() || !hl_event_binding(e, colours)) continue;
+      if (!t || !e->postset.empty() || t->postset.empty() || !this->produces_outputs(e)) continue;
+      if (!hl_event_binding(e, colours)) continue;
       for (unsigned k = 0; k < t->postset.size(); ++k) {
         PNToken* v = k < t->tp_exprs.size() ? hl_arc_value(t, k, colours) : PNToken::dot.copy();
         if (!v) continue;  // no value: nothing is put on the place

@@ -161,25 +161,14 @@ template class mc_problem_cutoff_implementation_safe<mc_problem_pref_templ<LLMCI
 template class mc_problem_cutoff_implementation_general<mc_problem_pref_templ<HLPrefix>>;
 template class mc_problem_cutoff_implementation_safe<mc_problem_pref_templ<HLPrefix>>;
 
-namespace {
-template <class Checker, class FS>
-mc_problem_cutoff_holder* make_checker(void* prefix, mc_opt& options) {
-  typedef typename Checker::P P;
-  P* p = static_cast<P*>(prefix);
-  auto* holder = new mc_problem_cutoff_holder;
-  holder->checker = std::make_unique<Checker>(p, options, new FS(p));
-  return holder;
-}
-}  // namespace
-
 mc_problem_cutoff_holder* mc_problem_cutoff_STG_safe_factory(void* prefix, mc_opt& options) {
-  return make_checker<mc_cutoff_STG_checker, Final_State_STG_safe<STGPrefix>>(prefix, options);
+  return make_cutoff_checker<mc_cutoff_STG_checker, Final_State_STG_safe<STGPrefix>>(prefix, options);
 }
 
 mc_problem_cutoff_holder* mc_problem_cutoff_LL_safe_factory(void* prefix, mc_opt& options) {
-  return make_checker<mc_cutoff_LL_checker, Final_State_LL_safe<LLMCIProcess<event, LLNet>>>(prefix, options);
+  return make_cutoff_checker<mc_cutoff_LL_checker, Final_State_LL_safe<LLMCIProcess<event, LLNet>>>(prefix, options);
 }
 
 mc_problem_cutoff_holder* mc_problem_cutoff_HL_strictly_safe_factory(void* prefix, mc_opt& options) {
-  return make_checker<mc_cutoff_HL_checker, Final_State_HL_strictly_safe<HLPrefix>>(prefix, options);
+  return make_cutoff_checker<mc_cutoff_HL_checker, Final_State_HL_strictly_safe<HLPrefix>>(prefix, options);
 }

@@ -103,6 +103,17 @@ extern template class mc_problem_cutoff_implementation_safe<mc_problem_pref_temp
 extern template class mc_problem_cutoff_implementation_general<mc_problem_pref_templ<HLPrefix>>;
 extern template class mc_problem_cutoff_implementation_safe<mc_problem_pref_templ<HLPrefix>>;
 
+// A holder with a new checker of class Checker over the prefix (untyped), whose final states are
+// of class FS; the holder and its checker belong to the caller.
+template <class Checker, class FS>
+mc_problem_cutoff_holder* make_cutoff_checker(void* prefix, mc_opt& options) {
+  typedef typename Checker::P P;
+  P* p = static_cast<P*>(prefix);
+  auto* holder = new mc_problem_cutoff_holder;
+  holder->checker = std::make_unique<Checker>(p, options, new FS(p));
+  return holder;
+}
+
 // The factories of the three prefix kinds (mc_problem_cutoff_factory): the prefix, untyped, and
 // the options. The holder returned and its checker belong to the caller.
 mc_problem_cutoff_holder* mc_problem_cutoff_STG_safe_factory(void* prefix, mc_opt& options);

@@ -16,6 +16,43 @@
 #include "unfold/ltl/ltl_net.h"
 #include "unfold/pe_computer.h"
 
+// The LTL net behind a prefix's original net; a net of another kind ends the process with an
+// Error.
+template <class N, class O>
+const LTL_Net<N>& ltl_net_of(const O* original) {
+  const auto* net = dynamic_cast<const LTL_Net<N>*>(original);
+  if (!net) {
+    Error("the LTL unfolder needs a net read by an LTL reader");
+    exit_with_error_level();
+  }
+  return *net;
+}
+
+// The final state of a configuration of an LTL net: with an L-event, which consumes the whole
+// marking at which it occurs and puts back copies of what it does not take, the state is read
+// from the cut, and an L-event not yet in the prefix puts nothing on its transition's outputs
+// (so [e] of an L-event e, with e's preset marked again, is the marking at which e occurs).
+template <class FS, class N>
+class ltl_final_state : public FS {
+ public:
+  typedef typename FS::E E;
+  typedef typename FS::PREFIX P;
+
+  // The prefix must be one of an LTL net (the process ends with an Error otherwise).
+  explicit ltl_final_state(const P* p) : FS(p), net_(ltl_net_of<N>(p->original_net)) {}
+
+  bool state_from_cut(const TLocal_conf<P>& conf) const override {
+    for (const E* e : conf)
+      if (is_L(e)) return true;
+    return false;
+  }
+  bool produces_outputs(const E* e) const override { return !is_L(e); }
+
+ private:
+  const LTL_Net<N>& net_;
+  bool is_L(const E* e) const { return e->label && net_.L_transitions.test(e->label->number - 1); }
+};
+
 template <class C>
 class LTL_PE_computer : public C {
  public:
@@ -24,6 +61,7 @@ class LTL_PE_computer : public C {
   typedef typename P::CONDITION CND;
   typedef typename P::NET N;
   typedef typename E::CorrespondingConfiguration corr;
+  typedef ltl_final_state<typename C::FINAL_STATE, N> state;
 
   emptyness_checker acceptance_checker;
   E* violating_event = nullptr;
@@ -37,7 +75,10 @@ class LTL_PE_computer : public C {
         acceptance_checker(ltl_of(prefix).automaton.get()),
         l_mode_queue(std::make_unique<Cqueue<E>>()),
         net_(ltl_of(prefix)),
-        sizes_(std::make_unique<TLocal_conf<P>>(prefix, this->order)) {}
+        sizes_(std::make_unique<TLocal_conf<P>>(prefix, this->order)) {
+    this->fs_A = std::make_unique<state>(prefix);
+    this->fs_B = std::make_unique<state>(prefix);
+  }
   ~LTL_PE_computer() override = default;
 
   // Several stored events may share a final state: the I-counts decide between them.
@@ -202,14 +243,7 @@ class LTL_PE_computer : public C {
     return sizes_->size();
   }
 
-  static const LTL_Net<N>& ltl_of(P* prefix) {
-    const auto* net = dynamic_cast<const LTL_Net<N>*>(prefix->original_net);
-    if (!net) {
-      Error("the LTL unfolder needs a net read by an LTL reader");
-      exit_with_error_level();
-    }
-    return *net;
-  }
+  static const LTL_Net<N>& ltl_of(P* prefix) { return ltl_net_of<N>(prefix->original_net); }
 
   // The first event of a configuration sorted by label, when it is an L-event.
   E* leading_L_event(const dyn_arr<E*>& conf) const {

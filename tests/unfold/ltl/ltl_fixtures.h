@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "check/nonlocal/nonloc_cutoff.h"
 #include "net/ll_net_builder.h"
 #include "support/ltl_oracle.h"
 #include "unfold/ll_prefix.h"
+#include "unfold/ltl/ltl_checkers.h"
 #include "unfold/ltl/ltl_pe_computer_set.h"
 
 typedef LLMCIProcess<event, LLNet> ll_prefix;
@@ -106,7 +106,7 @@ struct ltl_unfolder_run {
         .set("store_cnf_formula", 0)
         .set("all_solutions", 0);
     unfolder = std::make_unique<LL_LTL_unfolder>(new ll_prefix(&net), m, nullptr, nullptr,
-                                                 o.non_local ? mc_problem_cutoff_LL_safe_factory : nullptr);
+                                                 o.non_local ? ltl_cutoff_LL_factory : nullptr);
     void* r = unfolder->build();
     prefix.reset(r ? dynamic_cast<ll_prefix*>(static_cast<abstract_object*>(r)) : nullptr);
     violation = unfolder->violating_event != nullptr;

@@ -173,12 +173,13 @@ TEST(LtlUnfolder, NoCutoffsKeepsTheViolatingEvent) {
 // Two L-events and a system event in the first slice: the least L-event (_L:a) goes alone and
 // the event after it comes next, then _L:b alone and the event after it, and only then the rest
 // of the slice. An L-event consumes the whole marking (the visible _V:v too) and puts back a copy
-// of the system place only; its own output place z gets no condition.
+// of the system places only; its own output place z gets no condition. _L:b also takes r, so the
+// two L-events leave different markings and neither is a cut-off.
 TEST(LtlUnfolder, LEventsTakeSlicesOfTheirOwnAndTheWholeMarking) {
   ltl_case c{"two L-transitions",
-             {{"_A:q", 1}, {"s", 1}, {"d", 0}, {"z", 0}, {"_V:v", 1}},
+             {{"_A:q", 1}, {"s", 1}, {"d", 0}, {"z", 0}, {"_V:v", 1}, {"r", 1}},
              {{"_L:a", {"_A:q"}, {"_A:q", "z"}},
-              {"_L:b", {"_A:q"}, {"z"}},
+              {"_L:b", {"_A:q", "r"}, {"z"}},
               {"_B:stay", {"_A:q"}, {"_A:q"}},
               {"work", {"s"}, {"d"}}}};
   auto net = c.net();
@@ -190,11 +191,43 @@ TEST(LtlUnfolder, LEventsTakeSlicesOfTheirOwnAndTheWholeMarking) {
   std::string pre, post;
   for (auto* x : a->preset) pre += x->label->get_name() + " ";
   for (auto* x : a->postset) post += x->label->get_name() + " ";
-  EXPECT_EQ(pre, "s _A:q _V:v ");
-  EXPECT_EQ(post, "s ");
+  EXPECT_EQ(pre, "r s _A:q _V:v ");
+  EXPECT_EQ(post, "r s ");
   EXPECT_EQ(r.prefix->transitions[1]->preset[0]->pre_event, a);
   EXPECT_TRUE(r.cutoffs_have_no_successors());
   for (auto* w : r.unfolder->computers) EXPECT_EQ(w->checking_mode, r.unfolder->checking_mode);
+}
+
+// The state after an L-event is the marking it leaves, not its transition's arcs: l's output is
+// s, which stays marked beside it, yet the L-event only consumes _A:q and puts back a copy of s,
+// so no place holds two tokens, in the table and in the non-local check. go, on the copy, follows
+// as usual.
+TEST(LtlUnfolder, TheStateAfterAnLEventIsTheMarkingItLeaves) {
+  for (bool go : {false, true}) {
+    ltl_case c{"an L-transition with an output that stays marked",
+               {{"_A:q", 1}, {"s", 1}, {"u", 0}},
+               {{"_L:l", {"_A:q"}, {"s"}}, {"_B:stay", {"_A:q"}, {"_A:q"}}}};
+    if (go) c.transitions.push_back({"go", {"s"}, {"u"}});
+    auto net = c.net();
+    for (int non_local : {0, 1}) {
+      ltl_unfolder_run r(*net, {.non_local = non_local});
+      ASSERT_TRUE(r.prefix);
+      EXPECT_FALSE(r.violation);
+      EXPECT_NE(r.events().find("_L:l"), std::string::npos) << r.events();
+      EXPECT_EQ(r.events().find("go") != std::string::npos, go) << r.events();
+    }
+  }
+  // Two L-events that leave the same marking (s alone), though their transitions' outputs
+  // differ: the larger one is a cut-off of the other.
+  ltl_case same{"two L-transitions leaving one marking",
+                {{"_A:q", 1}, {"s", 1}, {"z", 0}},
+                {{"_L:a", {"_A:q"}, {"_A:q", "z"}}, {"_L:b", {"_A:q"}, {"z"}}, {"_B:stay", {"_A:q"}, {"_A:q"}}}};
+  auto net = same.net();
+  ltl_unfolder_run r(*net, {});
+  ASSERT_TRUE(r.prefix);
+  EXPECT_FALSE(r.violation);
+  EXPECT_NE(r.events().find("_L:a "), std::string::npos) << r.events();
+  EXPECT_NE(r.events().find("_L:b*"), std::string::npos) << r.events();
 }
 
 // After an L-event, [b c] reaches the marking of [a], which is already in the prefix. With set
