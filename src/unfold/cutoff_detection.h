@@ -24,7 +24,7 @@ void PE_computer<P, FS>::insert_into_queue(E* e) {
     return fs_A->compare_states(*fs_B);
   };
 
-  std::lock_guard<std::mutex> hold(final_states.mutex_of(slot));
+  auto hold = final_states.lock_slot(slot);
   if (!final_states.buckets[slot] || final_states.buckets[slot]->empty()) {
     final_states.bucket(slot).append(e);
     return;

@@ -37,6 +37,20 @@ class hashtbl {
   static unsigned slot_of(uint32_t hash) { return hash & (BUCKETS - 1); }
   std::mutex& mutex_of(unsigned slot) { return mutexes[slot & (MUTEXES - 1)]; }
 
+  // Takes the mutex of a slot; the lock is held for a few comparisons only, so a thread that
+  // finds it taken tries again for a while before it sleeps (many new events may share a final
+  // state, and so a slot).
+  std::unique_lock<std::mutex> lock_slot(unsigned slot) {
+    std::mutex& m = mutex_of(slot);
+    for (unsigned tries = 0; tries < 200; ++tries) {
+      if (m.try_lock()) return std::unique_lock<std::mutex>(m, std::adopt_lock);
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+    return std::unique_lock<std::mutex>(m);
+  }
+
   // The bucket of a slot, made empty when the slot has none yet. Under the slot's mutex (or
   // while no worker runs).
   dyn_arr<E*>& bucket(unsigned slot) {
