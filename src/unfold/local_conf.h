@@ -36,7 +36,7 @@ class TLocal_conf : public dyn_arr<typename P::EVENT*> {
 
   const P* prefix;      // not owned
   unsigned char order;  // the adequate-order code
-  BitArray ev_marks;    // by event number minus one
+  BitArray ev_marks;    // by event number minus one; set through mark_event
   BitArray cond_marks;  // by condition number minus one
   dyn_arr<C*> cut;      // filled by compute_partial_cut
   // Comparisons decided by each stage of the adequate orders: set inclusion, McMillan's size,
@@ -47,6 +47,14 @@ class TLocal_conf : public dyn_arr<typename P::EVENT*> {
       : prefix(p), order(order_code), ev_marks(80), cond_marks(100), cut(16) {}
   TLocal_conf(const TLocal_conf&) = delete;
   TLocal_conf& operator=(const TLocal_conf&) = delete;
+
+  // Marks the event of number i + 1 as part of the configuration being built; the next fresh
+  // start clears exactly the marks set this way.
+  void mark_event(unsigned i) {
+    if (ev_marks.test(i)) return;
+    ev_marks.set(i);
+    marked_events.append(i);
+  }
 
   // Writes the Parikh vector: " <count>t<transition number>" per transition occurring, in label
   // order, and nothing else.
@@ -171,8 +179,8 @@ class TLocal_conf : public dyn_arr<typename P::EVENT*> {
   void compute_transition_vector(E* e) {
     fresh_ev_marks();
     if (!prefix->transitions.empty() && e == prefix->transitions[0]) return;
-    if (e->number) ev_marks.set(e->number - 1);
-    ev_marks.set(0);
+    if (e->number) mark_event(e->number - 1);
+    mark_event(0);
     compute_transition_vector_aux(e);
   }
   // Appends e, which the caller has marked, and then every cause of e not marked yet, marking
@@ -186,9 +194,9 @@ class TLocal_conf : public dyn_arr<typename P::EVENT*> {
   // initial event, sorted by label. No lc_size is written.
   void downclose() {
     fresh_ev_marks();
-    ev_marks.set(0);
+    mark_event(0);
     for (E* e : *this)
-      if (e->number) ev_marks.set(e->number - 1);
+      if (e->number) mark_event(e->number - 1);
     const unsigned given = this->size();
     for (unsigned i = 0; i < given; ++i) append_causes((*this)[i]);
     sort_by_label(*this);
@@ -199,11 +207,15 @@ class TLocal_conf : public dyn_arr<typename P::EVENT*> {
   dyn_arr<C*>& compute_partial_cut() {
     const unsigned m = prefix->places.size();
     if (cond_marks.size() < m) cond_marks.resize((m / 2) * 3);
-    cond_marks.clear();
+    for (unsigned i : marked_conditions) cond_marks.reset(i);
+    marked_conditions.clear();
     cut.clear();
     for (E* e : *this)
       for (C* c : e->preset)
-        if (c->number) cond_marks.set(c->number - 1);
+        if (c->number && !cond_marks.test(c->number - 1)) {
+          cond_marks.set(c->number - 1);
+          marked_conditions.append(c->number - 1);
+        }
     const bool with_virtual = !prefix->transitions.empty();
     if (with_virtual) this->append(prefix->transitions[0]);
     for (E* e : *this)
@@ -307,14 +319,23 @@ class TLocal_conf : public dyn_arr<typename P::EVENT*> {
   }
 
  private:
+  dyn_arr<unsigned> marked_events;      // the event marks set since the last fresh start
+  dyn_arr<unsigned> marked_conditions;  // the condition marks compute_partial_cut set
+
   static void sort_by_label(dyn_arr<E*>& events) {
     if (!events.empty()) events.template sort<cmp_labels<E>>();
   }
 
+  // Clears the event marks: the ones set since the last time, or all when they are many.
   void fresh_ev_marks() {
     const unsigned n = prefix->transitions.size();
     if (ev_marks.size() < n) ev_marks.resize((n / 2) * 3 + 6);
-    ev_marks.clear();
+    if (marked_events.size() > ev_marks.size() / 64) {
+      ev_marks.clear();
+    } else {
+      for (unsigned i : marked_events) ev_marks.reset(i);
+    }
+    marked_events.clear();
   }
 
   // Appends the unmarked causes of e, marking them: the order of a recursive walk over the
@@ -331,7 +352,7 @@ class TLocal_conf : public dyn_arr<typename P::EVENT*> {
       }
       E* f = top.event->preset[top.next++]->pre_event;
       if (!f || ev_marks.test(f->number - 1)) continue;
-      ev_marks.set(f->number - 1);
+      mark_event(f->number - 1);
       this->append(f);
       walk.append({f, 0});
     }

@@ -203,9 +203,9 @@ class LTL_PE_computer : public C {
           }
         if (!consumer) return false;
         if (consumer == this->prefix->transitions[0]) continue;
-        past.ev_marks.set(0);
+        past.mark_event(0);
         if (!past.ev_marks.test(consumer->number - 1)) {
-          past.ev_marks.set(consumer->number - 1);
+          past.mark_event(consumer->number - 1);
           past.compute_transition_vector_aux(consumer);
           added = true;
         }
