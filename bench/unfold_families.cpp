@@ -73,7 +73,7 @@ struct family_sizes {
 int main(int argc, char** argv) {
   std::vector<family_sizes> plan = {
       {"philosophers", &net_families[0], {2048, 4096, 8192, 16384, 32768}},
-      {"ring", &net_families[1], {5, 6, 7, 8}},
+      {"ring", &net_families[1], {5, 6, 7, 8, 9}},
       {"cycles", &net_families[2], {2000, 4000, 8000, 16000, 32000}},
   };
   if (argc > 1) {
