@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "core/error.h"
@@ -328,6 +329,7 @@ bool peplexer::act(const pep_rule& rule, std::string_view token) {
     case TOK_TP:
       clear_arc();
       state_ = TP_ARC;
+      if (mode == SCAN_LL && !arcs_counted_) count_arcs_ahead();
       return true;
     case TOK_PT:
       clear_arc();
@@ -505,6 +507,50 @@ bool peplexer::insert_transition(const std::string& file, unsigned line) {
   return true;
 }
 
+void peplexer::count_arcs_ahead() {
+  arcs_counted_ = true;
+  // By id, for the ids that index the id tables' arrays (ids 1, 2, 3 ... as files mostly give
+  // them): no node is looked at while counting. Nodes of other ids get no reservation.
+  const unsigned places = place_by_id.run_length(), transitions = transition_by_id.run_length();
+  auto zeros = [](unsigned n) {
+    dyn_arr<unsigned> a(n);
+    a.extend(n);
+    if (n) memset(a.data(), 0, sizeof(unsigned) * n);
+    return a;
+  };
+  dyn_arr<unsigned> place_pre = zeros(places), place_post = zeros(places);
+  dyn_arr<unsigned> transition_pre = zeros(transitions), transition_post = zeros(transitions);
+  // Lines "t<p" and "p>t" (nine digits at most each); anything else is passed over. A record
+  // counted here that the reading later refuses or finds repeated only leaves room unused.
+  const std::string_view rest = input_.substr(pos_);
+  for (size_t at = 0; at < rest.size();) {
+    const size_t first = digits_at(rest, at);
+    const size_t sep = at + first;
+    if (first && first <= 9 && sep < rest.size() && (rest[sep] == '<' || rest[sep] == '>')) {
+      const size_t second = digits_at(rest, sep + 1);
+      if (second && second <= 9) {
+        unsigned a = 0, b = 0;
+        for (size_t k = at; k < sep; ++k) a = a * 10 + unsigned(rest[k] - '0');
+        for (size_t k = sep + 1; k < sep + 1 + second; ++k) b = b * 10 + unsigned(rest[k] - '0');
+        const bool tp = rest[sep] == '<';
+        const unsigned t = tp ? a : b, p = tp ? b : a;
+        if (t >= 1 && t <= transitions && p >= 1 && p <= places) {
+          ++(tp ? transition_post : transition_pre)[t - 1];
+          ++(tp ? place_pre : place_post)[p - 1];
+        }
+      }
+    }
+    const void* end = memchr(rest.data() + at, '\n', rest.size() - at);
+    if (!end) break;
+    at = size_t(static_cast<const char*>(end) - rest.data()) + 1;
+  }
+  for (unsigned i = 0; i < places; ++i)
+    if (place_pre[i] || place_post[i]) reserve_arcs(place_by_id.run_node(i), true, place_pre[i], place_post[i]);
+  for (unsigned i = 0; i < transitions; ++i)
+    if (transition_pre[i] || transition_post[i])
+      reserve_arcs(transition_by_id.run_node(i), false, transition_pre[i], transition_post[i]);
+}
+
 bool peplexer::new_arc(pro_node* from, pro_node* to) {
   auto it = long_postsets_.find(from);
   if (it != long_postsets_.end()) return it->second.insert(to).second;
@@ -578,5 +624,20 @@ void peplexer::link_TP(pro_node* t, pro_node* p) { tp_arc(static_cast<transition
 void peplexer::link_PT(pro_node* p, pro_node* t) { pt_arc(static_cast<place*>(p), static_cast<transition*>(t)); }
 
 bool peplexer::arc_linked(bool, pro_node*, pro_node*) { return true; }
+
+void peplexer::reserve_arcs(pro_node* node, bool is_place, unsigned preset, unsigned postset) {
+  auto reserve = [](auto& arr, unsigned n) {
+    if (arr.empty() && n) arr = std::remove_reference_t<decltype(arr)>(n);
+  };
+  if (is_place) {
+    place* p = static_cast<place*>(node);
+    reserve(p->preset, preset);
+    reserve(p->postset, postset);
+  } else {
+    transition* t = static_cast<transition*>(node);
+    reserve(t->preset, preset);
+    reserve(t->postset, postset);
+  }
+}
 
 void peplexer::hl_place_field(char, std::string_view, unsigned) {}
