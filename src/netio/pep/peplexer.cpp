@@ -27,6 +27,25 @@ size_t digits_at(std::string_view text, size_t at) {
   return k - at;
 }
 
+// Digits (one to nine, so that no overflow message is due), "<" or ">", digits at text[at...]:
+// the two numbers, the separator and the position after them, or false.
+bool plain_arc_numbers(std::string_view text, size_t at, unsigned& a, char& sep, unsigned& b, size_t& end) {
+  const size_t size = text.size();
+  size_t k = at;
+  unsigned v = 0;
+  while (k < size && k - at < 10 && is_digit(text[k])) v = v * 10 + unsigned(text[k++] - '0');
+  if (k == at || k - at > 9 || k >= size || (text[k] != '<' && text[k] != '>')) return false;
+  a = v;
+  sep = text[k];
+  const size_t second = ++k;
+  v = 0;
+  while (k < size && k - second < 10 && is_digit(text[k])) v = v * 10 + unsigned(text[k++] - '0');
+  if (k == second || k - second > 9) return false;
+  b = v;
+  end = k;
+  return true;
+}
+
 // Whether a record that ends with the LF at text[at] is followed directly by more text that no
 // blank, line end or comment stands before: then the token that ends the record is that LF alone.
 bool lone_line_feed(std::string_view text, size_t at) {
@@ -166,18 +185,14 @@ bool peplexer::whole_record(std::string_view rest, bool& go_on) {
   }
 }
 
-// number "<" number LF in TP_ARC, number ">" number LF in PT_ARC. Numbers of at most nine digits
-// fit into 32 bits, so no overflow message is due.
+// number "<" number LF in TP_ARC, number ">" number LF in PT_ARC.
 bool peplexer::whole_arc(std::string_view rest, bool& go_on) {
   const bool tp = state_ == TP_ARC;
-  const size_t first = digits_at(rest, 0);
-  if (first == 0 || first > 9 || first >= rest.size() || rest[first] != (tp ? '<' : '>')) return false;
-  const size_t second = digits_at(rest, first + 1);
-  const size_t end = first + 1 + second;
-  if (second == 0 || second > 9 || !lone_line_feed(rest, end)) return false;
-  unsigned a = 0, b = 0;
-  for (size_t k = 0; k < first; ++k) a = a * 10 + unsigned(rest[k] - '0');
-  for (size_t k = first + 1; k < end; ++k) b = b * 10 + unsigned(rest[k] - '0');
+  unsigned a, b;
+  char sep;
+  size_t end;
+  if (!plain_arc_numbers(rest, 0, a, sep, b, end) || sep != (tp ? '<' : '>') || !lone_line_feed(rest, end))
+    return false;
   arc_first = a;
   arc_second = b;
   arc_line = int(line_no);
@@ -524,25 +539,25 @@ void peplexer::count_arcs_ahead() {
   // counted here that the reading later refuses or finds repeated only leaves room unused.
   const std::string_view rest = input_.substr(pos_);
   for (size_t at = 0; at < rest.size();) {
-    const size_t first = digits_at(rest, at);
-    const size_t sep = at + first;
-    if (first && first <= 9 && sep < rest.size() && (rest[sep] == '<' || rest[sep] == '>')) {
-      const size_t second = digits_at(rest, sep + 1);
-      if (second && second <= 9) {
-        unsigned a = 0, b = 0;
-        for (size_t k = at; k < sep; ++k) a = a * 10 + unsigned(rest[k] - '0');
-        for (size_t k = sep + 1; k < sep + 1 + second; ++k) b = b * 10 + unsigned(rest[k] - '0');
-        const bool tp = rest[sep] == '<';
-        const unsigned t = tp ? a : b, p = tp ? b : a;
-        if (t >= 1 && t <= transitions && p >= 1 && p <= places) {
-          ++(tp ? transition_post : transition_pre)[t - 1];
-          ++(tp ? place_pre : place_post)[p - 1];
-        }
+    unsigned a, b;
+    char sep;
+    size_t end;
+    if (plain_arc_numbers(rest, at, a, sep, b, end)) {
+      const bool tp = sep == '<';
+      const unsigned t = tp ? a : b, p = tp ? b : a;
+      if (t >= 1 && t <= transitions && p >= 1 && p <= places) {
+        ++(tp ? transition_post : transition_pre)[t - 1];
+        ++(tp ? place_pre : place_post)[p - 1];
+      }
+      at = end;
+      if (at < rest.size() && rest[at] == '\n') {
+        ++at;
+        continue;
       }
     }
-    const void* end = memchr(rest.data() + at, '\n', rest.size() - at);
-    if (!end) break;
-    at = size_t(static_cast<const char*>(end) - rest.data()) + 1;
+    const void* line_end = memchr(rest.data() + at, '\n', rest.size() - at);
+    if (!line_end) break;
+    at = size_t(static_cast<const char*>(line_end) - rest.data()) + 1;
   }
   for (unsigned i = 0; i < places; ++i)
     if (place_pre[i] || place_post[i]) reserve_arcs(place_by_id.run_node(i), true, place_pre[i], place_post[i]);
