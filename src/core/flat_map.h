@@ -1,9 +1,9 @@
 // flat_map: a hash map of small trivially copyable keys and values kept in one open-addressing
 // array (linear probing, at most half full), for lookup tables that large inputs fill with many
 // entries: a lookup reads one slot, or a few neighbouring ones, instead of a bucket and a chain
-// of separately allocated nodes. Entries are only added (no erasure) and the map has no
-// iteration, so no order of it can show anywhere. It owns its slot array only; keys and values
-// are copied in, and whatever they point to stays the caller's.
+// of separately allocated nodes. The map has no iteration, so no order of it can show anywhere.
+// It owns its slot array only; keys and values are copied in, and whatever they point to stays
+// the caller's.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +22,10 @@ class flat_map {
 
   unsigned size() const { return count_; }
   bool empty() const { return count_ == 0; }
+  void clear() {
+    slots_.clear();
+    count_ = 0;
+  }
 
   // The value of the key, or null. Valid until the next emplace.
   V* find(const K& key) { return const_cast<V*>(static_cast<const flat_map*>(this)->find(key)); }
@@ -41,6 +45,29 @@ class flat_map {
     if (2 * (count_ + 1) > slots_.size()) grow();
     put(key, value);
     ++count_;
+    return true;
+  }
+
+  // Removes the key's entry; returns whether there was one. The entries after it in its run of
+  // full slots move back where their probe sequence allows, so no marker of a removal is left.
+  bool erase(const K& key) {
+    if (slots_.empty()) return false;
+    size_t i = home(key);
+    for (;; i = (i + 1) & mask()) {
+      if (!slots_[i].full) return false;
+      if (Eq()(slots_[i].key, key)) break;
+    }
+    for (size_t j = (i + 1) & mask(); slots_[j].full; j = (j + 1) & mask()) {
+      // The entry at j may fill the hole at i unless its home lies cyclically in (i, j].
+      const size_t h = home(slots_[j].key);
+      const bool stays = i < j ? (i < h && h <= j) : (i < h || h <= j);
+      if (!stays) {
+        slots_[i] = slots_[j];
+        i = j;
+      }
+    }
+    slots_[i].full = false;
+    --count_;
     return true;
   }
 

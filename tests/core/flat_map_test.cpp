@@ -1,9 +1,11 @@
 // flat_map: entries are found again after the table has grown many times, a key keeps its first
-// value, and keys that an identity hash would crowd into few slots (aligned addresses, numbers
-// differing only in high bits) are all told apart.
+// value, keys that an identity hash would crowd into few slots (aligned addresses, numbers
+// differing only in high bits) are all told apart, and removals leave the rest reachable.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
+#include <unordered_map>
 #include <vector>
 
 #include "core/flat_map.h"
@@ -63,4 +65,40 @@ TEST(FlatMap, EqualHashesAreToldApartByEquality) {
   EXPECT_EQ(*m.find({0, 31}), 1);
   EXPECT_EQ(*m.find({1, 0}), 2);
   EXPECT_EQ(m.find({2, 0}), nullptr);
+}
+
+// Five homes for all keys: long probe runs that wrap around the table.
+struct crowding_hash {
+  size_t operator()(unsigned k) const { return k % 5; }
+};
+
+// Additions and removals in a random mix, against std::unordered_map: removal leaves every other
+// entry reachable however the probe runs of crowded keys overlap.
+template <class Map>
+void check_against_standard_map() {
+  Map m;
+  std::unordered_map<unsigned, unsigned> oracle;
+  std::mt19937 rng(7);
+  for (unsigned step = 0; step < 20000; ++step) {
+    const unsigned key = (rng() % 600) << 12;
+    if (rng() % 3 == 0) {
+      EXPECT_EQ(m.erase(key), oracle.erase(key) == 1);
+    } else {
+      EXPECT_EQ(m.emplace(key, step), oracle.emplace(key, step).second);
+    }
+    ASSERT_EQ(m.size(), oracle.size());
+  }
+  for (unsigned k = 0; k < 600; ++k) {
+    auto it = oracle.find(k << 12);
+    const unsigned* v = m.find(k << 12);
+    ASSERT_EQ(v != nullptr, it != oracle.end()) << k;
+    if (v) {
+      EXPECT_EQ(*v, it->second);
+    }
+  }
+}
+
+TEST(FlatMap, RemovalsAgreeWithAStandardMap) {
+  check_against_standard_map<flat_map<unsigned, unsigned>>();
+  check_against_standard_map<flat_map<unsigned, unsigned, crowding_hash>>();
 }
