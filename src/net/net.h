@@ -10,6 +10,7 @@
 
 #include "net/dot_writer.h"
 #include "net/node_order.h"
+#include "net/node_prefetch.h"
 #include "net/node_ranks.h"
 #include "net/pro_net.h"
 
@@ -99,10 +100,16 @@ class Net : public pro_net {
 
   // Every preset and postset in ascending node number; a single producer is not an array.
   virtual void sort_place_prepostsets() {
-    for (P* p : places) sort_arcs(p);
+    for (unsigned i = 0; i < places.size(); ++i) {
+      prefetch_ahead(places, i, node_prefetch::ARRAYS | node_prefetch::ENDS);
+      sort_arcs(places[i]);
+    }
   }
   virtual void sort_transition_prepostsets() {
-    for (T* t : transitions) sort_arcs(t);
+    for (unsigned i = 0; i < transitions.size(); ++i) {
+      prefetch_ahead(transitions, i, node_prefetch::ARRAYS | node_prefetch::ENDS);
+      sort_arcs(transitions[i]);
+    }
   }
   // Nodes in name order (cmp_names), numbered 1..n, then every arc array in number order.
   virtual void sort_nodes() {
@@ -184,7 +191,10 @@ class Net : public pro_net {
  protected:
   template <class E>
   static void renumber(dyn_arr<E*>& arr) {
-    for (unsigned i = 0; i < arr.size(); ++i) arr[i]->number = i + 1;
+    for (unsigned i = 0; i < arr.size(); ++i) {
+      prefetch_ahead(arr, i, 0);
+      arr[i]->number = i + 1;
+    }
   }
 
  private:
@@ -195,7 +205,10 @@ class Net : public pro_net {
   template <class N>
   static void delete_nodes(dyn_arr<N*>& nodes) {
     sort_by_address(nodes);
-    for (N* n : nodes) delete n;
+    for (unsigned i = 0; i < nodes.size(); ++i) {
+      prefetch_ahead(nodes, i, node_prefetch::ARRAYS | node_prefetch::NAME | node_prefetch::MARKING);
+      delete nodes[i];
+    }
     nodes.clear();
   }
 

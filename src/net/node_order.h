@@ -15,6 +15,7 @@
 
 #include "core/dyn_arr.h"
 #include "net/nnl_entity.h"
+#include "net/node_prefetch.h"
 
 struct cmp_strings {
   static bool less(const std::string& a, const std::string& b);
@@ -57,8 +58,10 @@ void sort_by_names(dyn_arr<N*>& nodes) {
       return a.size() < b.size() || (a.size() == b.size() && memcmp(a.data(), b.data(), a.size()) < 0);
     };
     bool increasing = true;
-    for (unsigned i = 1; i < nodes.size() && increasing; ++i)
+    for (unsigned i = 1; i < nodes.size() && increasing; ++i) {
+      prefetch_ahead(nodes, i, node_prefetch::NAME);
       increasing = before(nodes[i - 1]->name, nodes[i]->name);
+    }
     if (increasing) return;
   }
   std::vector<std::string> copies;
@@ -73,11 +76,15 @@ void sort_by_names(dyn_arr<N*>& nodes) {
       return std::string_view(copies[i]);
   };
   size_t rest_bytes = 0;
-  for (unsigned i = 0; i < nodes.size(); ++i) rest_bytes += std::max<size_t>(name_of(i).size(), 16) - 16;
+  for (unsigned i = 0; i < nodes.size(); ++i) {
+    prefetch_ahead(nodes, i, 0);
+    rest_bytes += std::max<size_t>(name_of(i).size(), 16) - 16;
+  }
   std::vector<char> block(rest_bytes);
   dyn_arr<named> keyed(nodes.size());
   size_t at = 0;
   for (unsigned i = 0; i < nodes.size(); ++i) {
+    prefetch_ahead(nodes, i, node_prefetch::NAME);
     const std::string_view name = name_of(i);
     named k{{0, 0}, block.data() + at, name.size(), nodes[i]};
     for (size_t b = 0; b < 16; ++b) k.head[b / 8] = k.head[b / 8] << 8 | (b < name.size() ? uint8_t(name[b]) : 0);

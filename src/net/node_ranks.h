@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/dyn_arr.h"
+#include "net/node_prefetch.h"
 
 // Arc lists by node index: the arcs of node i are at[i] .. at[i + 1] of to. The lists grow by
 // realloc, which moves large blocks by remapping them rather than by copying.
@@ -32,12 +33,14 @@ struct net_arc_index {
   net_arc_index(const dyn_arr<P*>& places, const dyn_arr<T*>& transitions)
       : place_post(places.size()), transition_pre(transitions.size()), transition_post(transitions.size()) {
     for (unsigned i = 0; i < places.size(); ++i) {
+      prefetch_ahead(places, i, node_prefetch::ARRAYS | node_prefetch::ENDS);
       place_post.add(places[i]->postset);
       if (places[i]->is_initially_marked()) marked.append(i);
     }
-    for (const T* t : transitions) {
-      transition_pre.add(t->preset);
-      transition_post.add(t->postset);
+    for (unsigned i = 0; i < transitions.size(); ++i) {
+      prefetch_ahead(transitions, i, node_prefetch::ARRAYS | node_prefetch::ENDS);
+      transition_pre.add(transitions[i]->preset);
+      transition_post.add(transitions[i]->postset);
     }
   }
   unsigned places() const { return place_post.at.size() - 1; }

@@ -4,9 +4,11 @@
 // user gives the actions and owns nothing else.
 #pragma once
 
-#include <unordered_map>
+#include <cstdint>
+#include <deque>
 #include <vector>
 
+#include "core/flat_map.h"
 #include "picalc/name_characteristics.h"
 #include "picalc/pi_process.h"
 
@@ -28,12 +30,15 @@ class channel_index {
     unsigned arity;
     bool operator==(const key&) const = default;
   };
+  // The index has no iteration, so the channel's address can serve as its hash without any
+  // order showing.
   struct key_hash {
     size_t operator()(const key& k) const {
-      return hash_combine(hash_combine(uint32_t(k.channel->serial), uint32_t(k.kind)), k.arity);
+      return size_t(reinterpret_cast<uintptr_t>(k.channel)) ^ (size_t(k.arity) << 40) ^ (size_t(uint32_t(k.kind)) << 56);
     }
   };
-  std::unordered_map<key, std::vector<unsigned>, key_hash> lists;
+  flat_map<key, unsigned, key_hash> list_of;  // the position in lists
+  std::deque<std::vector<unsigned>> lists;    // a deque keeps the lists handed out in place
 };
 
 // Calls f on every concrete name the channel may denote as can_synchronise takes it: the

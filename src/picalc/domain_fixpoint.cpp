@@ -12,8 +12,7 @@ void domain_fixpoint::add_call(const TPiExpr* call, const TProcDecl& decl) {
 }
 
 int domain_fixpoint::variable_of(const NameInfo* name) {
-  auto known = variable_index.find(name);
-  if (known != variable_index.end()) return int(known->second);
+  if (const unsigned* known = variable_index.find(name)) return int(*known);
   NameCharacteristics* rec = map.find(name);
   if (!rec) return -1;
   variables.push_back(variable{rec, {}, {}, {}});
@@ -22,7 +21,7 @@ int domain_fixpoint::variable_of(const NameInfo* name) {
 }
 
 void domain_fixpoint::gain(unsigned x, const NameInfo* value) {
-  if (!has_value.emplace(x, value).second) return;
+  if (!has_value.emplace(value_key{x, value}, true)) return;
   variables[x].values.push_back(value);
   work.emplace_back(x, value);
 }
@@ -42,7 +41,7 @@ void domain_fixpoint::transfer(const NameInfo* x, const NameInfo* y) {
 }
 
 void domain_fixpoint::communicate(unsigned a, unsigned b) {
-  if (!communicating.insert(uint64_t(std::min(a, b)) << 32 | std::max(a, b)).second) return;
+  if (!communicating.emplace(uint64_t(std::min(a, b)) << 32 | std::max(a, b), true)) return;
   const Action* receiver = actions[a].action->kind == ACT_INPUT ? actions[a].action : actions[b].action;
   const Action* sender = receiver == actions[a].action ? actions[b].action : actions[a].action;
   for (unsigned j = 0; j < receiver->names.size(); ++j) transfer(receiver->names[j], sender->names[j]);

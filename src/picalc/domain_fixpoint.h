@@ -7,11 +7,11 @@
 // its work state only; it writes the domains into the map it was given.
 #pragma once
 
-#include <unordered_map>
-#include <unordered_set>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "core/flat_map.h"
 #include "picalc/channel_index.h"
 #include "picalc/name_characteristics.h"
 #include "picalc/pi_process.h"
@@ -42,9 +42,20 @@ class domain_fixpoint {
     const Action* action;
     unsigned thread;
   };
-  struct value_hash {
-    size_t operator()(const std::pair<unsigned, const NameInfo*>& p) const {
-      return hash_combine(p.first, uint32_t(p.second->serial));
+  // A variable and a value it holds. The tables have no iteration, so the address of the value
+  // can serve as its hash without any order showing.
+  struct value_key {
+    unsigned variable;
+    const NameInfo* value;
+  };
+  struct value_key_hash {
+    size_t operator()(const value_key& k) const {
+      return size_t(reinterpret_cast<uintptr_t>(k.value)) ^ (size_t(k.variable) << 32);
+    }
+  };
+  struct value_key_eq {
+    bool operator()(const value_key& a, const value_key& b) const {
+      return a.variable == b.variable && a.value == b.value;
     }
   };
 
@@ -59,12 +70,12 @@ class domain_fixpoint {
 
   NameCharacteristicsMap& map;
   std::vector<variable> variables;
-  std::unordered_map<const NameInfo*, unsigned> variable_index;
-  std::unordered_set<std::pair<unsigned, const NameInfo*>, value_hash> has_value;
+  flat_map<const NameInfo*, unsigned> variable_index;
+  flat_map<value_key, bool, value_key_hash, value_key_eq> has_value;
   std::vector<listed_action> actions;
   std::vector<std::pair<const NameInfo*, const NameInfo*>> call_transfers;  // (formal, argument)
   channel_index filed;
-  std::unordered_set<uint64_t> communicating;  // pairs of action numbers, the smaller first
+  flat_map<uint64_t, bool> communicating;  // pairs of action numbers, the smaller first
   std::vector<std::pair<unsigned, const NameInfo*>> work;
 };
 

@@ -10,41 +10,43 @@ constexpr size_t block_size = size_t(1) << 16;
 
 size_t fresh_names_generator::hash_of(std::string_view text) { return std::hash<std::string_view>()(text); }
 
-const fresh_names_generator::entry* fresh_names_generator::find(std::string_view text, size_t hash) const {
-  if (slots_.empty()) return nullptr;
+long fresh_names_generator::find(std::string_view text, size_t hash) const {
+  if (slots_.empty()) return -1;
   const size_t mask = slots_.size() - 1;
+  const uint32_t tag = uint32_t(hash >> 32);
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const entry& e = slots_[i];
-    if (!e.text.data()) return nullptr;
-    if (e.hash == hash && e.text == text) return &e;
+    const slot& s = slots_[i];
+    if (!s.index) return -1;
+    if (s.tag == tag && texts_[s.index - 1] == text) return long(s.index - 1);
   }
+}
+
+void fresh_names_generator::put_in_slot(uint32_t index, size_t hash) {
+  const size_t mask = slots_.size() - 1;
+  size_t i = hash & mask;
+  while (slots_[i].index) i = (i + 1) & mask;
+  slots_[i] = slot{uint32_t(hash >> 32), index + 1};
 }
 
 bool fresh_names_generator::insert(std::string_view text, size_t hash, std::string_view* out) {
-  if (const entry* e = find(text, hash)) {
-    if (out) *out = e->text;
+  const long found = find(text, hash);
+  if (found >= 0) {
+    if (out) *out = texts_[size_t(found)];
     return false;
   }
-  if (2 * (used_ + 1) > slots_.size()) grow();
-  const size_t mask = slots_.size() - 1;
-  size_t i = hash & mask;
-  while (slots_[i].text.data()) i = (i + 1) & mask;
-  slots_[i] = entry{hash, keep(text)};
-  ++used_;
-  if (out) *out = slots_[i].text;
+  if (2 * (texts_.size() + 1) > slots_.size()) grow();
+  const uint32_t index = uint32_t(texts_.size());
+  texts_.push_back(keep(text));
+  hashes_.push_back(hash);
+  put_in_slot(index, hash);
+  if (out) *out = texts_.back();
   return true;
 }
 
+// The texts go into the larger table in the order they came, their hashes read in that order.
 void fresh_names_generator::grow() {
-  std::vector<entry> old(slots_.empty() ? 64 : 2 * slots_.size());
-  old.swap(slots_);
-  const size_t mask = slots_.size() - 1;
-  for (const entry& e : old) {
-    if (!e.text.data()) continue;
-    size_t i = e.hash & mask;
-    while (slots_[i].text.data()) i = (i + 1) & mask;
-    slots_[i] = e;
-  }
+  slots_.assign(slots_.empty() ? 64 : 2 * slots_.size(), slot{});
+  for (uint32_t k = 0; k < texts_.size(); ++k) put_in_slot(k, hashes_[k]);
 }
 
 std::string_view fresh_names_generator::keep(std::string_view text) {

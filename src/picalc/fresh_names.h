@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,23 +26,28 @@ class fresh_names_generator {
 
   // Registers a text as used, without renaming anything.
   void reserve(std::string_view text) { insert(text, hash_of(text)); }
-  bool is_used(std::string_view text) const { return find(text, hash_of(text)) != nullptr; }
+  bool is_used(std::string_view text) const { return find(text, hash_of(text)) >= 0; }
 
  private:
-  struct entry {
-    size_t hash = 0;
-    std::string_view text;  // into blocks_; data() null for a free slot
+  // A slot of the table: the high half of the text's hash and 1 + the text's index, 0 for a free
+  // slot. Eight bytes a slot keep the table, which every name passes through, small.
+  struct slot {
+    uint32_t tag = 0;
+    uint32_t index = 0;
   };
 
   static size_t hash_of(std::string_view text);
-  const entry* find(std::string_view text, size_t hash) const;
+  // The index of the registered text, or -1.
+  long find(std::string_view text, size_t hash) const;
   // Registers the text unless it is there; false when it was. out is the registered copy.
   bool insert(std::string_view text, size_t hash, std::string_view* out = nullptr);
+  void put_in_slot(uint32_t index, size_t hash);
   void grow();
   std::string_view keep(std::string_view text);
 
-  std::vector<entry> slots_;  // a power of two in size, at most half full
-  size_t used_ = 0;
+  std::vector<slot> slots_;          // a power of two in size, at most half full
+  std::vector<std::string_view> texts_;  // by index: the registered texts, into blocks_
+  std::vector<size_t> hashes_;       // by index: their hashes, for growing the table
   std::vector<std::unique_ptr<char[]>> blocks_;  // the registered texts, back to back
   size_t block_left_ = 0;                        // free bytes at the end of the last block
   char* block_at_ = nullptr;

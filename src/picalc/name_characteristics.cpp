@@ -15,19 +15,19 @@ std::string NameAbstraction::to_str() const {
 // ---- the map ----
 
 bool NameCharacteristicsMap::insert(const NameInfo* name, unsigned thread, unsigned ip_depth, unsigned r_depth) {
-  if (!index_.emplace(name, unsigned(entries_.size())).second) return false;
+  if (!index_.emplace(name, unsigned(entries_.size()))) return false;
   entries_.push_back(entry{name, NameCharacteristics{thread, ip_depth, r_depth, name_arr()}});
   return true;
 }
 
 NameCharacteristics* NameCharacteristicsMap::find(const NameInfo* name) {
-  auto it = index_.find(name);
-  return it == index_.end() ? nullptr : &entries_[it->second].rec;
+  const unsigned* at = index_.find(name);
+  return at ? &entries_[*at].rec : nullptr;
 }
 
 const NameCharacteristics* NameCharacteristicsMap::find(const NameInfo* name) const {
-  auto it = index_.find(name);
-  return it == index_.end() ? nullptr : &entries_[it->second].rec;
+  const unsigned* at = index_.find(name);
+  return at ? &entries_[*at].rec : nullptr;
 }
 
 const NameCharacteristics& NameCharacteristicsMap::record_or_report(const NameInfo* name) const {

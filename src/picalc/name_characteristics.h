@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/flat_map.h"
 #include "picalc/pi_process.h"
 
 namespace pi_calc {
@@ -87,7 +88,7 @@ class NameCharacteristicsMap {
     NameCharacteristics rec;
   };
   std::deque<entry> entries_;  // a deque keeps references to records valid while it grows
-  std::unordered_map<const NameInfo*, unsigned> index_;
+  flat_map<const NameInfo*, unsigned> index_;
   mutable NameCharacteristics missing_;  // the answer for a name without a record; kept empty
 };
 

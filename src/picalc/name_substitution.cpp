@@ -156,8 +156,8 @@ void NameSubstitution::replace_restricted_names_by_values(name_arr& names) const
 }
 
 place* NameSubstitution::get_free_value_place(const NameInfo* value) const {
-  auto it = free_value_places.find(value);
-  return it == free_value_places.end() ? nullptr : it->second;
+  place* const* p = free_value_places.find(value);
+  return p ? *p : nullptr;
 }
 
 }  // namespace pi_calc

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/flat_map.h"
 #include "core/mc_opt.h"
 #include "net/ll_net.h"
 #include "picalc/fresh_names.h"
@@ -113,9 +114,9 @@ class NameSubstitution {
   LLNet& net;
   fresh_names_generator& generator;
   dyn_arr<name_arr*> pools;  // owned; one per thread with replication, else one
-  std::unordered_map<slot_name_key, place*, slot_name_key_hash> value_places;
-  std::unordered_map<const place*, place*> complement_places;
-  std::unordered_map<const NameInfo*, place*> free_value_places;
+  flat_map<slot_name_key, place*, slot_name_key_hash> value_places;
+  flat_map<const place*, place*> complement_places;
+  flat_map<const NameInfo*, place*> free_value_places;
   std::unordered_map<NameAbstraction, destructor_subnet, NameAbstractionHash> destructor_subnets;
   std::unordered_map<NameAbstraction, std::pair<place*, place*>, NameAbstractionHash> init_subnets;
 };

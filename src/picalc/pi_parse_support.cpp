@@ -134,10 +134,9 @@ void remove_uncalled(PiCalculusProcess& p, const pi_location& whole) {
   for (TProcDecl* d : p.declarations)
     if (!name_set_contains(orbit, d->pid)) uncalled.push_back(d);
   if (uncalled.empty()) return;
-  for (TProcDecl* d : uncalled) {
-    yywarning(whole, "PID " + d->pid->text + " is declared but never called (removed)");
-    delete p.declarations.remove(d->pid);
-  }
+  for (TProcDecl* d : uncalled) yywarning(whole, "PID " + d->pid->text + " is declared but never called (removed)");
+  p.declarations.unlink(uncalled);
+  for (TProcDecl* d : uncalled) delete d;
   name_arr used;
   p.get_names(p.main, used);
   unsigned kept = 0;

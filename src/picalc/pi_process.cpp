@@ -1,5 +1,6 @@
 #include "picalc/pi_process.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace pi_calc {
@@ -435,21 +436,31 @@ void proc_decl_table::clear() {
 }
 
 TProcDecl* proc_decl_table::find(const NameInfo* pid) const {
-  auto it = index_.find(pid);
-  return it == index_.end() ? nullptr : it->second;
+  TProcDecl* const* d = index_.find(pid);
+  return d ? *d : nullptr;
 }
 
 bool proc_decl_table::insert(TProcDecl* decl) {
-  if (!index_.emplace(decl->pid, decl).second) return false;
+  if (!index_.emplace(decl->pid, decl)) return false;
   order_.push_back(decl);
   return true;
 }
 
+void proc_decl_table::unlink(const std::vector<TProcDecl*>& decls) {
+  flat_map<const TProcDecl*, bool> gone;
+  for (TProcDecl* d : decls) {
+    gone.emplace(d, true);
+    index_.erase(d->pid);
+  }
+  order_.erase(std::remove_if(order_.begin(), order_.end(), [&](TProcDecl* d) { return gone.find(d) != nullptr; }),
+               order_.end());
+}
+
 TProcDecl* proc_decl_table::remove(const NameInfo* pid) {
-  auto it = index_.find(pid);
-  if (it == index_.end()) return nullptr;
-  TProcDecl* d = it->second;
-  index_.erase(it);
+  TProcDecl* const* found = index_.find(pid);
+  if (!found) return nullptr;
+  TProcDecl* d = *found;
+  index_.erase(pid);
   for (auto o = order_.begin(); o != order_.end(); ++o) {
     if (*o == d) {
       order_.erase(o);

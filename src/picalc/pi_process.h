@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/dyn_arr.h"
+#include "core/flat_map.h"
 #include "picalc/expr_list.h"
 
 namespace pi_calc {
@@ -219,6 +219,9 @@ class proc_decl_table {
   bool insert(TProcDecl* decl);
   // Unlinks the declaration of the identifier and hands it to the caller; null when none.
   TProcDecl* remove(const NameInfo* pid);
+  // Unlinks the declarations given (each one of the table's) in one pass over the table and
+  // hands them to the caller.
+  void unlink(const std::vector<TProcDecl*>& decls);
 
   unsigned size() const { return unsigned(order_.size()); }
   bool empty() const { return order_.empty(); }
@@ -228,7 +231,7 @@ class proc_decl_table {
  private:
   void clear();
   std::vector<TProcDecl*> order_;
-  std::unordered_map<const NameInfo*, TProcDecl*> index_;
+  flat_map<const NameInfo*, TProcDecl*> index_;
 };
 
 // A whole pi-calculus text. Owns the main expression, the declarations and every name in names.

@@ -25,16 +25,15 @@ dyn_arr<transition*> transitions_minus(const dyn_arr<transition*>& a, const dyn_
 
 place* NameSubstitution::get_place(const NameAbstraction& slot, const NameInfo* name) {
   slot_name_key key{slot, name};
-  auto it = value_places.find(key);
-  if (it != value_places.end()) return it->second;
+  if (place* const* known = value_places.find(key)) return *known;
   place* p = new_place(net, generator, slot.to_str() + "=" + name->text, new_place_lead);
   value_places.emplace(key, p);
   return p;
 }
 
 place* NameSubstitution::get_complement_place(const place* value_place) const {
-  auto it = complement_places.find(value_place);
-  return it == complement_places.end() ? nullptr : it->second;
+  place* const* q = complement_places.find(value_place);
+  return q ? *q : nullptr;
 }
 
 void NameSubstitution::check_eq(const NameAbstraction& slot, const NameInfo* name, transition* t, bool force) {

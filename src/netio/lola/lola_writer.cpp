@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "net/ll_net.h"
+#include "net/node_prefetch.h"
 #include "netio/text_writer.h"
 
 namespace {
@@ -32,6 +33,7 @@ void LLNet::write_lola(FILE* stream, bool numbers) const {
   text_writer out(stream);
   out.put("PLACE SAFE:");
   for (unsigned i = 0; i < places.size(); ++i) {
+    prefetch_ahead(places, i, numbers ? 0u : unsigned(node_prefetch::NAME));
     if (i) out.put(',');
     write_place(out, places[i], numbers);
   }
@@ -41,7 +43,9 @@ void LLNet::write_lola(FILE* stream, bool numbers) const {
   // silently written as a safe one.
   out.put("\nMARKING");
   unsigned k = 0;
-  for (const place* p : places) {
+  for (unsigned i = 0; i < places.size(); ++i) {
+    prefetch_ahead(places, i, 0);
+    const place* p = places[i];
     unsigned tokens = p->initial_marking.size();
     if (!tokens) continue;
     if (k++) out.put(',');
@@ -51,7 +55,9 @@ void LLNet::write_lola(FILE* stream, bool numbers) const {
   }
   out.put(";\n");
 
-  for (const transition* t : transitions) {
+  for (unsigned j = 0; j < transitions.size(); ++j) {
+    prefetch_ahead(transitions, j, node_prefetch::ARRAYS | node_prefetch::ENDS | (numbers ? 0u : unsigned(node_prefetch::NAME)));
+    const transition* t = transitions[j];
     out.put("\nTRANSITION ");
     if (numbers)
       out.put_number(t->number);

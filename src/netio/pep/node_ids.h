@@ -17,6 +17,9 @@ class node_ids {
     auto it = others_.find(id);
     return it == others_.end() ? nullptr : it->second;
   }
+  // The ids 1 .. run_length() index an array: run_node(i) is the node of id i + 1.
+  unsigned run_length() const { return unsigned(run_.size()); }
+  pro_node* run_node(unsigned i) const { return run_[i]; }
   // Records a node under an id that find does not know yet.
   void insert(unsigned id, pro_node* node) {
     if (id == run_.size() + 1 && !others_.count(id))

@@ -6,6 +6,7 @@
 
 #include "core/error.h"
 #include "net/ll_net.h"
+#include "net/node_prefetch.h"
 #include "net/node_ranks.h"
 #include "netio/text_writer.h"
 
@@ -36,11 +37,13 @@ std::string pep_unwritable_name(const std::string& name) {
 
 template <class N>
 bool all_writable(const dyn_arr<N*>& nodes) {
-  for (N* n : nodes)
-    if (!pep_writable(n->name)) {
-      Error(pep_unwritable_name(n->name));
+  for (unsigned i = 0; i < nodes.size(); ++i) {
+    prefetch_ahead(nodes, i, node_prefetch::NAME);
+    if (!pep_writable(nodes[i]->name)) {
+      Error(pep_unwritable_name(nodes[i]->name));
       return false;
     }
+  }
   return true;
 }
 
@@ -78,6 +81,7 @@ void LLNet::write_llnet(FILE* stream) const {
   out.put("PEP\nPTNet\nFORMAT_N\n");
   out.put("PL\n");
   for (unsigned i = 0; i < places.size(); ++i) {
+    prefetch_ahead(places, i, node_prefetch::NAME);
     const place* p = places[i];
     write_record_head(out, i + 1, p->name, place_rank[p->number - 1]);
     if (p->initial_marking.size()) {
@@ -96,6 +100,7 @@ void LLNet::write_llnet(FILE* stream) const {
   }
   out.put("TR\n");
   for (unsigned j = 0; j < transitions.size(); ++j) {
+    prefetch_ahead(transitions, j, node_prefetch::NAME);
     const transition* t = transitions[j];
     write_record_head(out, j + 1, t->name, transition_rank[t->number - 1]);
     out.put('\n');

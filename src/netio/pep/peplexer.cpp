@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "core/error.h"
@@ -24,6 +25,25 @@ size_t digits_at(std::string_view text, size_t at) {
   size_t k = at;
   while (k < text.size() && is_digit(text[k])) ++k;
   return k - at;
+}
+
+// Digits (one to nine, so that no overflow message is due), "<" or ">", digits at text[at...]:
+// the two numbers, the separator and the position after them, or false.
+bool plain_arc_numbers(std::string_view text, size_t at, unsigned& a, char& sep, unsigned& b, size_t& end) {
+  const size_t size = text.size();
+  size_t k = at;
+  unsigned v = 0;
+  while (k < size && k - at < 10 && is_digit(text[k])) v = v * 10 + unsigned(text[k++] - '0');
+  if (k == at || k - at > 9 || k >= size || (text[k] != '<' && text[k] != '>')) return false;
+  a = v;
+  sep = text[k];
+  const size_t second = ++k;
+  v = 0;
+  while (k < size && k - second < 10 && is_digit(text[k])) v = v * 10 + unsigned(text[k++] - '0');
+  if (k == second || k - second > 9) return false;
+  b = v;
+  end = k;
+  return true;
 }
 
 // Whether a record that ends with the LF at text[at] is followed directly by more text that no
@@ -165,18 +185,14 @@ bool peplexer::whole_record(std::string_view rest, bool& go_on) {
   }
 }
 
-// number "<" number LF in TP_ARC, number ">" number LF in PT_ARC. Numbers of at most nine digits
-// fit into 32 bits, so no overflow message is due.
+// number "<" number LF in TP_ARC, number ">" number LF in PT_ARC.
 bool peplexer::whole_arc(std::string_view rest, bool& go_on) {
   const bool tp = state_ == TP_ARC;
-  const size_t first = digits_at(rest, 0);
-  if (first == 0 || first > 9 || first >= rest.size() || rest[first] != (tp ? '<' : '>')) return false;
-  const size_t second = digits_at(rest, first + 1);
-  const size_t end = first + 1 + second;
-  if (second == 0 || second > 9 || !lone_line_feed(rest, end)) return false;
-  unsigned a = 0, b = 0;
-  for (size_t k = 0; k < first; ++k) a = a * 10 + unsigned(rest[k] - '0');
-  for (size_t k = first + 1; k < end; ++k) b = b * 10 + unsigned(rest[k] - '0');
+  unsigned a, b;
+  char sep;
+  size_t end;
+  if (!plain_arc_numbers(rest, 0, a, sep, b, end) || sep != (tp ? '<' : '>') || !lone_line_feed(rest, end))
+    return false;
   arc_first = a;
   arc_second = b;
   arc_line = int(line_no);
@@ -328,6 +344,7 @@ bool peplexer::act(const pep_rule& rule, std::string_view token) {
     case TOK_TP:
       clear_arc();
       state_ = TP_ARC;
+      if (mode == SCAN_LL && !arcs_counted_) count_arcs_ahead();
       return true;
     case TOK_PT:
       clear_arc();
@@ -505,6 +522,50 @@ bool peplexer::insert_transition(const std::string& file, unsigned line) {
   return true;
 }
 
+void peplexer::count_arcs_ahead() {
+  arcs_counted_ = true;
+  // By id, for the ids that index the id tables' arrays (ids 1, 2, 3 ... as files mostly give
+  // them): no node is looked at while counting. Nodes of other ids get no reservation.
+  const unsigned places = place_by_id.run_length(), transitions = transition_by_id.run_length();
+  auto zeros = [](unsigned n) {
+    dyn_arr<unsigned> a(n);
+    a.extend(n);
+    if (n) memset(a.data(), 0, sizeof(unsigned) * n);
+    return a;
+  };
+  dyn_arr<unsigned> place_pre = zeros(places), place_post = zeros(places);
+  dyn_arr<unsigned> transition_pre = zeros(transitions), transition_post = zeros(transitions);
+  // Lines "t<p" and "p>t" (nine digits at most each); anything else is passed over. A record
+  // counted here that the reading later refuses or finds repeated only leaves room unused.
+  const std::string_view rest = input_.substr(pos_);
+  for (size_t at = 0; at < rest.size();) {
+    unsigned a, b;
+    char sep;
+    size_t end;
+    if (plain_arc_numbers(rest, at, a, sep, b, end)) {
+      const bool tp = sep == '<';
+      const unsigned t = tp ? a : b, p = tp ? b : a;
+      if (t >= 1 && t <= transitions && p >= 1 && p <= places) {
+        ++(tp ? transition_post : transition_pre)[t - 1];
+        ++(tp ? place_pre : place_post)[p - 1];
+      }
+      at = end;
+      if (at < rest.size() && rest[at] == '\n') {
+        ++at;
+        continue;
+      }
+    }
+    const void* line_end = memchr(rest.data() + at, '\n', rest.size() - at);
+    if (!line_end) break;
+    at = size_t(static_cast<const char*>(line_end) - rest.data()) + 1;
+  }
+  for (unsigned i = 0; i < places; ++i)
+    if (place_pre[i] || place_post[i]) reserve_arcs(place_by_id.run_node(i), true, place_pre[i], place_post[i]);
+  for (unsigned i = 0; i < transitions; ++i)
+    if (transition_pre[i] || transition_post[i])
+      reserve_arcs(transition_by_id.run_node(i), false, transition_pre[i], transition_post[i]);
+}
+
 bool peplexer::new_arc(pro_node* from, pro_node* to) {
   auto it = long_postsets_.find(from);
   if (it != long_postsets_.end()) return it->second.insert(to).second;
@@ -578,5 +639,20 @@ void peplexer::link_TP(pro_node* t, pro_node* p) { tp_arc(static_cast<transition
 void peplexer::link_PT(pro_node* p, pro_node* t) { pt_arc(static_cast<place*>(p), static_cast<transition*>(t)); }
 
 bool peplexer::arc_linked(bool, pro_node*, pro_node*) { return true; }
+
+void peplexer::reserve_arcs(pro_node* node, bool is_place, unsigned preset, unsigned postset) {
+  auto reserve = [](auto& arr, unsigned n) {
+    if (arr.empty() && n) arr = std::remove_reference_t<decltype(arr)>(n);
+  };
+  if (is_place) {
+    place* p = static_cast<place*>(node);
+    reserve(p->preset, preset);
+    reserve(p->postset, postset);
+  } else {
+    transition* t = static_cast<transition*>(node);
+    reserve(t->preset, preset);
+    reserve(t->postset, postset);
+  }
+}
 
 void peplexer::hl_place_field(char, std::string_view, unsigned) {}

@@ -76,6 +76,11 @@ class peplexer {
   virtual void link_PT(pro_node* p, pro_node* t);
   // Runs after an arc was linked; false ends the reading.
   virtual bool arc_linked(bool tp, pro_node* t, pro_node* p);
+  // Gives a node of the net arc arrays of the capacities given (a place its arrays of
+  // transitions, a transition its arrays of places); the low-level mode calls it before its first
+  // arc, with the arcs counted ahead in the text. Only capacities change: the reading's result is
+  // the same without it.
+  virtual void reserve_arcs(pro_node* node, bool is_place, unsigned preset, unsigned postset);
   // A high-level place field ("z", "y" or "Z") that passed the string test; text is the token
   // without its letter, quotes included.
   virtual void hl_place_field(char letter, std::string_view text, unsigned line);
@@ -124,6 +129,9 @@ class peplexer {
   // The decimal number at the start of digits; reports number_too_large with the token and gives
   // false when it does not fit into 32 bits.
   bool number(std::string_view digits, std::string_view token, unsigned& value);
+  // Counts the arc records of the plain shape ahead in the text per node id and hands the counts
+  // to reserve_arcs: the arrays then take one block each of their final size, in node order.
+  void count_arcs_ahead();
   // Whether the arc is new; if so it is recorded as present.
   bool new_arc(pro_node* from, pro_node* to);
   void warning(const std::string& msg);
@@ -136,6 +144,7 @@ class peplexer {
   size_t pos_ = 0;
   pep_state state_ = HEADER;
   bool failed_ = false;
+  bool arcs_counted_ = false;
   // Postsets that grew long, as hash sets, so that finding a duplicate arc stays cheap.
   std::unordered_map<const pro_node*, std::unordered_set<const pro_node*>> long_postsets_;
 };
