@@ -5,7 +5,7 @@
 //   independent cycles n  n four-place cycles side by side.
 // Each net is unfolded under the total order 3 with 1, 2, 4 and 8 threads through the exported
 // interface, as a client does. A line gives the prefix (events |E|, conditions |B|, cut-offs |C|,
-// and W, the sum of the events' preset sizes), the building time, events per second, the speed-up
+// and W, the sum of the events' preset sizes), the least building time of three, events per second, the speed-up
 // against one thread, and ns/W, the time per unit of W: where the co-set search is local the
 // time should grow linearly in W, so ns/W should stay flat as n grows. The closing note gives per
 // family, for its largest instance, the events per second on one thread and the speed-up at 8
@@ -113,7 +113,12 @@ int main(int argc, char** argv) {
       auto net = sorted_net_of<LLNet>(f.family->make(n));
       double one = 0;
       for (unsigned threads : thread_counts) {
+        // The least of three builds: the first build of a process also pays for growing the heap.
         run r = unfold_once(*net, threads);
+        for (int k = 0; k < 2; ++k) {
+          run again = unfold_once(*net, threads);
+          if (again.seconds < r.seconds) r = again;
+        }
         if (threads == 1) {
           one = r.seconds;
           if (nt.n == 0) nt.first = r;
