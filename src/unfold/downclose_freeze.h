@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/dyn_arr.h"
+#include "core/listed_set.h"
 
 template <class P>
 class downclose_freeze {
@@ -41,13 +42,11 @@ class downclose_freeze {
 
   // With null place counts, the instance counts the prefix's conditions itself.
   downclose_freeze(const P* p, dyn_arr<unsigned>* counts)
-      : place_counts(counts), net(p->original_net), prefix(p) {
+      : place_counts(counts), net(p->original_net), prefix(p), counted_places(p->original_net->places.size()) {
     zero_marks(ev_marks, INITIAL_MARKS);
     zero_marks(cond_marks, INITIAL_MARKS);
     free_counts.extend(net->places.size());
     for (unsigned& n : free_counts) n = 0;
-    place_counted.extend(net->places.size());
-    for (unsigned char& b : place_counted) b = 0;
     if (!place_counts) create_pl_count_array();
   }
   downclose_freeze(const downclose_freeze&) = delete;
@@ -78,7 +77,7 @@ class downclose_freeze {
     touched.clear();
     touched_room = (prefix->transitions.size() + prefix->places.size()) / 8;
     free_counts = *place_counts;
-    forget_counted_places();
+    counted_places.clear();
     synced_conditions = prefix->places.size();
   }
 
@@ -96,10 +95,10 @@ class downclose_freeze {
     for (int16_t* t : touched) *t = 0;
     touched.clear();
     touched_room = (n + m) / 8;
-    for (unsigned i = synced_conditions; i < m; ++i) note_counted(place_of(prefix->places[i]));
+    for (unsigned i = synced_conditions; i < m; ++i) counted_places.insert(place_of(prefix->places[i]));
     synced_conditions = m;
-    for (unsigned p : counted_places) free_counts[p] = (*place_counts)[p];
-    forget_counted_places();
+    for (unsigned p : counted_places.list) free_counts[p] = (*place_counts)[p];
+    counted_places.clear();
   }
 
   // Freezes the causal past of e at the current level.
@@ -153,18 +152,9 @@ class downclose_freeze {
   template <bool FREEZE>
   void count(const C* c) {
     const unsigned p = place_of(c);
-    note_counted(p);
+    counted_places.insert(p);
     unsigned& n = free_counts[p];
     n = FREEZE ? n - 1 : n + 1;
-  }
-  void note_counted(unsigned p) {
-    if (place_counted[p]) return;
-    place_counted[p] = 1;
-    counted_places.push_back(p);
-  }
-  void forget_counted_places() {
-    for (unsigned p : counted_places) place_counted[p] = 0;
-    counted_places.clear();
   }
 
   // The pasts of the events on the event stack; each condition of a past takes the other
@@ -221,8 +211,7 @@ class downclose_freeze {
   unsigned touched_room = 0;
   // The places whose free count may differ from the place count since the last new search, each
   // once, and the number of the prefix's conditions the free counts were taken from.
-  std::vector<unsigned> counted_places;
-  dyn_arr<unsigned char> place_counted;  // by place
+  listed_set counted_places;
   unsigned synced_conditions = 0;
 
   static unsigned place_of(const C* c) { return c->label->number - 1; }

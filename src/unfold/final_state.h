@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/dyn_arr.h"
+#include "core/listed_set.h"
 #include "core/error.h"
 #include "core/messages.h"
 #include "netio/pn_token.h"
@@ -78,23 +79,8 @@ class Final_State {
   }
 };
 
-// A well-mixed 32-bit value of a (number, count) pair with a count other than 0; the hashes of
-// the low-level states are sums of these over the marked entries, so that a state that differs
-// from the initial one in a few places is hashed in time proportional to those places.
-inline uint32_t state_entry_hash(uint32_t number, uint32_t count) {
-  uint32_t x = number * 0x9E3779B1u ^ (count * 0x85EBCA77u + 0x165667B1u);
-  x ^= x >> 15;
-  x *= 0x2C1B3C6Du;
-  x ^= x >> 12;
-  x *= 0x297A2D39u;
-  x ^= x >> 15;
-  return x;
-}
-
-// The final avalanche of a sum of entry hashes, so that its low bits (the table slot) depend on
-// every bit of the sum.
-inline uint32_t state_hash_finish(uint32_t sum) {
-  uint32_t x = sum + 12345u;
+// The avalanche of a 32-bit value: every output bit depends on every input bit.
+inline uint32_t state_avalanche(uint32_t x) {
   x ^= x >> 16;
   x *= 0x7FEB352Du;
   x ^= x >> 15;
@@ -103,39 +89,27 @@ inline uint32_t state_hash_finish(uint32_t sum) {
   return x;
 }
 
-// Entries (places or signals) that a state has changed from its base since the last reset,
-// each listed once, so that resetting, hashing and comparing cost the number of changed entries
-// rather than the size of the net.
-class changed_entries {
- public:
-  dyn_arr<unsigned> list;
-  dyn_arr<unsigned char> listed;  // by entry
+// A well-mixed value of a (number, count) pair with a count other than 0; the hashes of the
+// low-level states are sums of these over the marked entries, so that a state that differs from
+// the initial one in a few places is hashed in time proportional to those places.
+inline uint32_t state_entry_hash(uint32_t number, uint32_t count) {
+  return state_avalanche(number * 0x9E3779B1u ^ (count * 0x85EBCA77u + 0x165667B1u));
+}
 
-  explicit changed_entries(unsigned n) {
-    listed.extend(n);
-    for (unsigned char& b : listed) b = 0;
-  }
-  void note(unsigned i) {
-    if (listed[i]) return;
-    listed[i] = 1;
-    list.append(i);
-  }
-  void clear() {
-    for (unsigned i : list) listed[i] = 0;
-    list.clear();
-  }
-  // The least entry of either list at which the two value arrays differ; ~0u when none does.
-  // Outside both lists the arrays hold the same base values.
-  template <class V>
-  unsigned first_difference(const V& a, const changed_entries& other, const V& b) const {
-    unsigned best = ~0u;
-    for (unsigned i : list)
-      if (i < best && a[i] != b[i]) best = i;
-    for (unsigned i : other.list)
-      if (i < best && a[i] != b[i]) best = i;
-    return best;
-  }
-};
+// A sum of entry hashes, finished so that its low bits (the table slot) depend on all of it.
+inline uint32_t state_hash_finish(uint32_t sum) { return state_avalanche(sum + 12345u); }
+
+// The least entry changed in either state at which the two value arrays differ; ~0u when none
+// does. Outside both sets of changed entries the arrays hold the same base values.
+template <class V>
+unsigned first_difference(const V& a, const listed_set& changed_a, const V& b, const listed_set& changed_b) {
+  unsigned best = ~0u;
+  for (unsigned i : changed_a.list)
+    if (i < best && a[i] != b[i]) best = i;
+  for (unsigned i : changed_b.list)
+    if (i < best && a[i] != b[i]) best = i;
+  return best;
+}
 
 // The marking: one token count per place of the original net. After compute the counts are
 // kept as the initial marking plus the places the configuration changed, so that the work per
@@ -179,8 +153,8 @@ class Final_State_LL : public Final_State<P> {
   int compare_states(const Final_State<P>& other) const override {
     const Final_State_LL& o = static_cast<const Final_State_LL&>(other);
     unsigned i = 0;
-    if (relative && o.relative && initial_event == o.initial_event) {
-      i = changed.first_difference(marking, o.changed, o.marking);
+    if (relative && o.relative) {
+      i = first_difference(marking, changed, o.marking, o.changed);
     } else {
       while (i < marking.size() && marking[i] == o.marking[i]) ++i;
     }
@@ -207,11 +181,11 @@ class Final_State_LL : public Final_State<P> {
       i = j;
       if (!t) continue;
       for (auto* p : t->preset) {
-        changed.note(p->number - 1);
+        changed.insert(p->number - 1);
         marking[p->number - 1] -= k;
       }
       for (auto* p : t->postset) {
-        changed.note(p->number - 1);
+        changed.insert(p->number - 1);
         marking[p->number - 1] += k;
       }
     }
@@ -219,7 +193,7 @@ class Final_State_LL : public Final_State<P> {
 
   void mark_place(unsigned place, const PNToken*) override { mark_place_black(place); }
   void mark_place_black(unsigned place) override {
-    changed.note(place);
+    changed.insert(place);
     ++marking[place];
   }
   bool includes_cond_label(const C* c) const override { return marking[c->label->number - 1] != 0; }
@@ -237,7 +211,7 @@ class Final_State_LL : public Final_State<P> {
  protected:
   // The places whose count may differ from the initial marking (after compute) or from 0
   // (after reset).
-  changed_entries changed;
+  listed_set changed;
 
   // The place with a count above 1 of least number; ~0u when there is none. Outside the
   // changed places the state is the initial marking, which has no such place.
@@ -383,7 +357,7 @@ class Final_State_STG_safe : public Final_State_LL_safe<P> {
   int compare_states(const Final_State<P>& other) const override {
     if (int r = base::compare_states(other)) return r;
     const Final_State_STG_safe& o = static_cast<const Final_State_STG_safe&>(other);
-    const unsigned s = flipped.first_difference(signal_values, o.flipped, o.signal_values);
+    const unsigned s = first_difference(signal_values, flipped, o.signal_values, o.flipped);
     if (s == ~0u) return 0;
     return signal_values[s] < o.signal_values[s] ? -1 : 1;
   }
@@ -394,14 +368,14 @@ class Final_State_STG_safe : public Final_State_LL_safe<P> {
     for (E* e : conf)
       if (e->label && !e->label->is_dummy()) {
         const unsigned s = e->label->signal->number;
-        flipped.note(s);
+        flipped.insert(s);
         signal_values[s] = 1 - signal_values[s];
       }
   }
 
  private:
   // The signals flipped since the last reset; all others are 0.
-  changed_entries flipped;
+  listed_set flipped;
 
   static unsigned signal_count(const P* p) {
     unsigned n = 0;

@@ -72,9 +72,9 @@ class LTL_PE_computer : public C {
   template <class... A>
   explicit LTL_PE_computer(P* prefix, A&&... args)
       : C(prefix, std::forward<A>(args)...),
-        acceptance_checker(ltl_of(prefix).automaton.get()),
+        acceptance_checker(ltl_net_of<N>(prefix->original_net).automaton.get()),
         l_mode_queue(std::make_unique<Cqueue<E>>()),
-        net_(ltl_of(prefix)),
+        net_(ltl_net_of<N>(prefix->original_net)),
         sizes_(std::make_unique<TLocal_conf<P>>(prefix, this->order)) {
     this->fs_A = std::make_unique<state>(prefix);
     this->fs_B = std::make_unique<state>(prefix);
@@ -243,7 +243,6 @@ class LTL_PE_computer : public C {
     return sizes_->size();
   }
 
-  static const LTL_Net<N>& ltl_of(P* prefix) { return ltl_net_of<N>(prefix->original_net); }
 
   // The first event of a configuration sorted by label, when it is an L-event.
   E* leading_L_event(const dyn_arr<E*>& conf) const {
