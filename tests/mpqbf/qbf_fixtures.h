@@ -20,11 +20,10 @@ struct qbf_options {
   int incremental = 0;
   int backward = 0;
 
+  // The SAT builder's set (its "output_configurations" goes unread) with the order and cut-offs.
   mc_opt map() const {
-    mc_opt o;
-    o.set("solver", solver).set("restrict_branching", 0).set("store_cnf_formula", 0).set("all_solutions", 0);
-    o.set("optimistic_successors", 0).set("incremental_acyclic_constraint", incremental);
-    o.set("backward_conflict_constraints", backward).set("order", order).set("no_cutoffs", no_cutoffs);
+    mc_opt o = unravel_options{solver, 0, incremental, backward}.map();
+    o.set("order", order).set("no_cutoffs", no_cutoffs);
     return o;
   }
   std::string name() const {
