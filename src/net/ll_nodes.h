@@ -1,17 +1,19 @@
 // place and transition: the nodes of the low-level net. They add nothing to place_node and
-// transition_node; the net that holds them owns and deletes them.
+// transition_node but their memory, which comes from the pool (core/pooled.h); the net that
+// holds them owns and deletes them.
 #pragma once
 
+#include "core/pooled.h"
 #include "net/pt_nodes.h"
 
 class transition;
 
-class place : public place_node<transition> {
+class place : public place_node<transition>, public pooled {
  public:
   using place_node<transition>::place_node;
 };
 
-class transition : public transition_node<place> {
+class transition : public transition_node<place>, public pooled {
  public:
   using transition_node<place>::transition_node;
 };

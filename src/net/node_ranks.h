@@ -7,15 +7,27 @@
 #include "core/dyn_arr.h"
 #include "net/node_prefetch.h"
 
-// Arc lists by node index: the arcs of node i are at[i] .. at[i + 1] of to. The lists grow by
-// realloc, which moves large blocks by remapping them rather than by copying.
+// Arc lists by node index: the arcs of node i are at[i] .. at[i + 1] of to. Both arrays take
+// their final size first (from the array sizes of the nodes) and are then filled in place, so
+// that no arc asks the heap for the room left.
 struct index_arcs {
   dyn_arr<unsigned> at, to;
-  explicit index_arcs(unsigned nodes) : at(nodes + 1), to(2 * nodes) { at.append(0); }
-  template <class N>
-  void add(const dyn_arr<N*>& nodes) {
-    for (const N* n : nodes) to.append(n->number - 1);
-    at.append(to.size());
+  // Room for the lists of the arrays given, in the order they will be added.
+  template <class N, class Arrays>
+  void size_for(const dyn_arr<N*>& nodes, Arrays arrays_of) {
+    unsigned total = 0;
+    for (const N* n : nodes) total += arrays_of(n).size();
+    at.extend(nodes.size() + 1);
+    at[0] = 0;
+    to.extend(total);
+  }
+  // The list of node i, which follows those of nodes 0 .. i - 1.
+  template <class E>
+  void add(unsigned i, const dyn_arr<E*>& nodes) {
+    unsigned* out = to.data() + at[i];
+    const unsigned n = nodes.size();
+    for (unsigned k = 0; k < n; ++k) out[k] = nodes[k]->number - 1;
+    at[i + 1] = at[i] + n;
   }
   const unsigned* begin(unsigned i) const { return to.data() + at[i]; }
   const unsigned* end(unsigned i) const { return to.data() + at[i + 1]; }
@@ -30,17 +42,19 @@ struct net_arc_index {
   dyn_arr<unsigned> marked;
 
   template <class P, class T>
-  net_arc_index(const dyn_arr<P*>& places, const dyn_arr<T*>& transitions)
-      : place_post(places.size()), transition_pre(transitions.size()), transition_post(transitions.size()) {
+  net_arc_index(const dyn_arr<P*>& places, const dyn_arr<T*>& transitions) {
+    place_post.size_for(places, [](const P* p) -> const auto& { return p->postset; });
+    transition_pre.size_for(transitions, [](const T* t) -> const auto& { return t->preset; });
+    transition_post.size_for(transitions, [](const T* t) -> const auto& { return t->postset; });
     for (unsigned i = 0; i < places.size(); ++i) {
       prefetch_ahead(places, i, node_prefetch::ARRAYS | node_prefetch::ENDS);
-      place_post.add(places[i]->postset);
+      place_post.add(i, places[i]->postset);
       if (places[i]->is_initially_marked()) marked.append(i);
     }
     for (unsigned i = 0; i < transitions.size(); ++i) {
       prefetch_ahead(transitions, i, node_prefetch::ARRAYS | node_prefetch::ENDS);
-      transition_pre.add(transitions[i]->preset);
-      transition_post.add(transitions[i]->postset);
+      transition_pre.add(i, transitions[i]->preset);
+      transition_post.add(i, transitions[i]->postset);
     }
   }
   unsigned places() const { return place_post.at.size() - 1; }

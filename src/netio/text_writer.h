@@ -31,16 +31,43 @@ class text_writer {
     used_ += s.size();
   }
   // In decimal, as "%u" writes it.
-  void put_number(unsigned v) {
-    char digits[10];
-    unsigned n = 0;
-    do {
-      digits[n++] = char('0' + v % 10);
-      v /= 10;
-    } while (v);
+  void put_number(unsigned v) { commit(decimal(room(10), v)); }
+
+  // Writing a short record in one go: room(n) gives the place for n more bytes (at most the
+  // buffer's size), the caller fills them from there and hands the end of what it wrote to
+  // commit.
+  char* room(size_t n) {
     if (sizeof buf_ - used_ < n) flush();
-    while (n) buf_[used_++] = digits[--n];
+    return buf_ + used_;
   }
+  void commit(char* end) { used_ = size_t(end - buf_); }
+  static constexpr size_t capacity() { return sizeof buf_; }
+
+  // v in decimal at at, as "%u" writes it; returns the end.
+  static char* decimal(char* at, unsigned v) {
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    unsigned digits = 1;
+    for (unsigned w = v; w >= 10; w /= 10) ++digits;
+    char* end = at + digits;
+    char* p = end;
+    while (v >= 100) {
+      const unsigned two = (v % 100) * 2;
+      v /= 100;
+      *--p = pairs[two + 1];
+      *--p = pairs[two];
+    }
+    if (v >= 10) {
+      *--p = pairs[v * 2 + 1];
+      *--p = pairs[v * 2];
+    } else {
+      *--p = char('0' + v);
+    }
+    return end;
+  }
+
   void flush() {
     if (used_) fwrite(buf_, 1, used_, out_);
     used_ = 0;

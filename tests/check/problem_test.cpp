@@ -146,7 +146,6 @@ TEST(Problem, SolveAuxReplacesTheLastSolutionAndReadsTheCostBits) {
   choice2_fixture f;
   ll_problem problem(&f.prefix, problem_options(10));
   ASSERT_TRUE(problem.run());
-  solution* first = problem.solutions[0];
   ev_cond_group& g = *problem.groups[0];
   literal e1 = g.get_lit(ev_cond_group::EV_LITS, 0);
   lit_set cost;
@@ -157,8 +156,9 @@ TEST(Problem, SolveAuxReplacesTheLastSolutionAndReadsTheCostBits) {
   bits.set(2);
   problem.solver->add_clause(e1, clause_group::CLAUSE_GROUP_PERSISTENT);
   ASSERT_TRUE(problem.solve_aux(cost, bits));
+  // The first solution is deleted (the leak checker sees it); its address may come back for the
+  // new one, so only the contents tell them apart.
   ASSERT_EQ(problem.solutions.size(), 1u);
-  EXPECT_NE(problem.solutions[0], first);  // the leak checker sees the first one deleted
   EXPECT_EQ(solution_sets(problem)[0], event_set{1});
   EXPECT_TRUE(bits.test(0));
   EXPECT_TRUE(bits.test(1));

@@ -2,6 +2,7 @@
 // then the arcs grouped by transition. Records are numbered by position and arcs by node number,
 // so the net must be numbered by position (as sorting and dead-node removal leave it).
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "core/error.h"
@@ -47,23 +48,45 @@ bool all_writable(const dyn_arr<N*>& nodes) {
   return true;
 }
 
-// Id, quoted name and position of one record, without the line feed.
-void write_record_head(text_writer& out, unsigned position, const std::string& name, unsigned rank) {
-  out.put_number(position);
-  out.put('"');
-  out.put(name);
-  out.put('"');
-  out.put_number(20 + 60 * (position - 1));
-  out.put('@');
-  out.put_number(70 * rank);
+// Id, quoted name and position of one record, then the fields, without the line feed: fields
+// is the number of bytes they may take, and put_fields writes them from a pointer and returns
+// the end.
+template <class Fields>
+void write_record(text_writer& out, unsigned position, const std::string& name, unsigned rank, size_t fields,
+                  Fields put_fields) {
+  constexpr size_t numbers = 3 * 10 + 3;  // three numbers, two quotes and "@"
+  if (name.size() + numbers + fields + 1 > text_writer::capacity()) {
+    out.put_number(position);
+    out.put('"');
+    out.put(name);
+    out.put('"');
+    out.put_number(20 + 60 * (position - 1));
+    out.put('@');
+    out.put_number(70 * rank);
+    out.commit(put_fields(out.room(fields + 1)));
+    out.put('\n');
+    return;
+  }
+  char* o = text_writer::decimal(out.room(name.size() + numbers + fields + 1), position);
+  *o++ = '"';
+  memcpy(o, name.data(), name.size());
+  o += name.size();
+  *o++ = '"';
+  o = text_writer::decimal(o, 20 + 60 * (position - 1));
+  *o++ = '@';
+  o = text_writer::decimal(o, 70 * rank);
+  o = put_fields(o);
+  *o++ = '\n';
+  out.commit(o);
 }
 
 // "first" sep "second" and the line feed.
 void write_arc(text_writer& out, unsigned first, char sep, unsigned second) {
-  out.put_number(first);
-  out.put(sep);
-  out.put_number(second);
-  out.put('\n');
+  char* o = text_writer::decimal(out.room(2 * 10 + 2), first);
+  *o++ = sep;
+  o = text_writer::decimal(o, second);
+  *o++ = '\n';
+  out.commit(o);
 }
 
 }  // namespace
@@ -83,27 +106,28 @@ void LLNet::write_llnet(FILE* stream) const {
   for (unsigned i = 0; i < places.size(); ++i) {
     prefetch_ahead(places, i, node_prefetch::NAME);
     const place* p = places[i];
-    write_record_head(out, i + 1, p->name, place_rank[p->number - 1]);
-    if (p->initial_marking.size()) {
-      out.put('M');
-      out.put_number(p->initial_marking.size());
-    }
-    if (p->current_marking.size()) {
-      out.put('m');
-      out.put_number(p->current_marking.size());
-    }
-    if (p->entry_exit == 0)
-      out.put('e');
-    else if (p->entry_exit == 2)
-      out.put('x');
-    out.put('\n');
+    // "M" and "m" with their counts, and "e" or "x".
+    write_record(out, i + 1, p->name, place_rank[p->number - 1], 2 * 11 + 1, [p](char* o) {
+      if (p->initial_marking.size()) {
+        *o++ = 'M';
+        o = text_writer::decimal(o, p->initial_marking.size());
+      }
+      if (p->current_marking.size()) {
+        *o++ = 'm';
+        o = text_writer::decimal(o, p->current_marking.size());
+      }
+      if (p->entry_exit == 0)
+        *o++ = 'e';
+      else if (p->entry_exit == 2)
+        *o++ = 'x';
+      return o;
+    });
   }
   out.put("TR\n");
   for (unsigned j = 0; j < transitions.size(); ++j) {
     prefetch_ahead(transitions, j, node_prefetch::NAME);
     const transition* t = transitions[j];
-    write_record_head(out, j + 1, t->name, transition_rank[t->number - 1]);
-    out.put('\n');
+    write_record(out, j + 1, t->name, transition_rank[t->number - 1], 0, [](char* o) { return o; });
   }
   out.put("TP\n");
   for (unsigned j = 0; j < transitions.size(); ++j)

@@ -567,8 +567,10 @@ void peplexer::count_arcs_ahead() {
 }
 
 bool peplexer::new_arc(pro_node* from, pro_node* to) {
-  auto it = long_postsets_.find(from);
-  if (it != long_postsets_.end()) return it->second.insert(to).second;
+  if (!long_postsets_.empty()) {
+    auto it = long_postsets_.find(from);
+    if (it != long_postsets_.end()) return it->second.insert(to).second;
+  }
   node_span post = from->postset_items();
   for (pro_node* x : post)
     if (x == to) return false;
