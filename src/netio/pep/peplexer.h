@@ -145,6 +145,10 @@ class peplexer {
   pep_state state_ = HEADER;
   bool failed_ = false;
   bool arcs_counted_ = false;
+  // The arcs counted ahead, by id run index, as room that the low-level reservation made in the
+  // arrays: place presets, place postsets, transition presets, transition postsets. An entry is
+  // 0 where no room was made.
+  dyn_arr<unsigned> arc_room_[4];
   // Postsets that grew long, as hash sets, so that finding a duplicate arc stays cheap.
   std::unordered_map<const pro_node*, std::unordered_set<const pro_node*>> long_postsets_;
 };
