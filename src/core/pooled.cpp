@@ -23,7 +23,8 @@ constexpr bool own_blocks = false;
 #endif
 
 constexpr size_t block_bytes = 64 << 10;
-constexpr size_t align = alignof(std::max_align_t);
+constexpr size_t align = alignment;
+static_assert(alignof(void*) <= alignment && alignof(std::atomic<size_t>) <= alignment);
 // An object of more than this has a heap block of its own.
 constexpr size_t largest = block_bytes / 8;
 

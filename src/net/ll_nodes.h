@@ -8,12 +8,12 @@
 
 class transition;
 
-class place : public place_node<transition>, public pooled {
+class place : public place_node<transition>, public pooled<place> {
  public:
   using place_node<transition>::place_node;
 };
 
-class transition : public transition_node<place>, public pooled {
+class transition : public transition_node<place>, public pooled<transition> {
  public:
   using transition_node<place>::transition_node;
 };

@@ -30,7 +30,7 @@ carved make(size_t size, unsigned char mark) {
 // Every object still holds its own mark: none was handed out twice or overlaps another.
 void expect_intact(const std::vector<carved>& objects) {
   for (const carved& c : objects) {
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(c.at) % alignof(std::max_align_t), 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(c.at) % pool_memory::alignment, 0u);
     for (size_t k = 0; k < c.size; ++k)
       if (c.at[k] != c.mark) {
         ADD_FAILURE() << "object of " << c.size << " bytes overwritten at byte " << k;
@@ -62,7 +62,7 @@ TEST(Pooled, ClassesDerivingFromItAreMadeAndDeletedThroughTheirBase) {
   struct base {
     virtual ~base() = default;
   };
-  struct node : base, pooled {
+  struct node : base, pooled<node> {
     explicit node(int v) : value(v) {}
     int value;
     char payload[100] = {};
