@@ -18,30 +18,39 @@ constexpr unsigned long_postset = 16;
 
 std::string text_of(std::string_view v) { return std::string(v); }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) { return unsigned(c - '0') < 10; }
 
 // The length of the run of digits at text[at...].
 size_t digits_at(std::string_view text, size_t at) {
-  size_t k = at;
-  while (k < text.size() && is_digit(text[k])) ++k;
-  return k - at;
+  const char* const from = text.data() + at;
+  const char* const end = text.data() + text.size();
+  const char* p = from;
+  while (p != end && is_digit(*p)) ++p;
+  return size_t(p - from);
+}
+
+// The value of the run of digits at text[at...] if it has one to nine digits (so that no
+// overflow message is due), with at moved past it; false otherwise.
+bool short_number_at(std::string_view text, size_t& at, unsigned& value) {
+  const char* const from = text.data() + at;
+  const char* const limit = from + std::min<size_t>(text.size() - at, 10);
+  const char* p = from;
+  unsigned v = 0;
+  while (p != limit && is_digit(*p)) v = v * 10 + unsigned(*p++ - '0');
+  const size_t digits = size_t(p - from);
+  if (digits == 0 || digits > 9) return false;
+  value = v;
+  at += digits;
+  return true;
 }
 
 // Digits (one to nine, so that no overflow message is due), "<" or ">", digits at text[at...]:
 // the two numbers, the separator and the position after them, or false.
 bool plain_arc_numbers(std::string_view text, size_t at, unsigned& a, char& sep, unsigned& b, size_t& end) {
-  const size_t size = text.size();
   size_t k = at;
-  unsigned v = 0;
-  while (k < size && k - at < 10 && is_digit(text[k])) v = v * 10 + unsigned(text[k++] - '0');
-  if (k == at || k - at > 9 || k >= size || (text[k] != '<' && text[k] != '>')) return false;
-  a = v;
-  sep = text[k];
-  const size_t second = ++k;
-  v = 0;
-  while (k < size && k - second < 10 && is_digit(text[k])) v = v * 10 + unsigned(text[k++] - '0');
-  if (k == second || k - second > 9) return false;
-  b = v;
+  if (!short_number_at(text, k, a) || k >= text.size() || (text[k] != '<' && text[k] != '>')) return false;
+  sep = text[k++];
+  if (!short_number_at(text, k, b)) return false;
   end = k;
   return true;
 }
@@ -191,8 +200,8 @@ bool peplexer::whole_arc(std::string_view rest, bool& go_on) {
   unsigned a, b;
   char sep;
   size_t end;
-  if (!plain_arc_numbers(rest, 0, a, sep, b, end) || sep != (tp ? '<' : '>') || !lone_line_feed(rest, end))
-    return false;
+  if (!counted_arc(a, sep, b, end) && !plain_arc_numbers(rest, 0, a, sep, b, end)) return false;
+  if (sep != (tp ? '<' : '>') || !lone_line_feed(rest, end)) return false;
   arc_first = a;
   arc_second = b;
   arc_line = int(line_no);
@@ -543,6 +552,7 @@ void peplexer::count_arcs_ahead() {
     char sep;
     size_t end;
     if (plain_arc_numbers(rest, at, a, sep, b, end)) {
+      plain_arcs_.push_back({pos_ + at, pos_ + end, a, b, sep});
       const bool tp = sep == '<';
       const unsigned t = tp ? a : b, p = tp ? b : a;
       if (t >= 1 && t <= transitions && p >= 1 && p <= places) {
@@ -575,6 +585,17 @@ void peplexer::count_arcs_ahead() {
   arc_room_[1] = std::move(place_post);
   arc_room_[2] = std::move(transition_pre);
   arc_room_[3] = std::move(transition_post);
+}
+
+bool peplexer::counted_arc(unsigned& a, char& sep, unsigned& b, size_t& end) {
+  while (next_plain_arc_ < plain_arcs_.size() && plain_arcs_[next_plain_arc_].at < pos_) ++next_plain_arc_;
+  if (next_plain_arc_ == plain_arcs_.size() || plain_arcs_[next_plain_arc_].at != pos_) return false;
+  const plain_arc& arc = plain_arcs_[next_plain_arc_++];
+  a = arc.a;
+  sep = arc.sep;
+  b = arc.b;
+  end = arc.end - pos_;
+  return true;
 }
 
 bool peplexer::new_arc(pro_node* from, pro_node* to) {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "core/dyn_arr.h"
 #include "net/pro_net.h"
@@ -132,6 +133,9 @@ class peplexer {
   // Counts the arc records of the plain shape ahead in the text per node id and hands the counts
   // to reserve_arcs: the arrays then take one block each of their final size, in node order.
   void count_arcs_ahead();
+  // The numbers of the plain arc record at the reading position, as count_arcs_ahead found
+  // them (end relative to the position), or false when it found none there.
+  bool counted_arc(unsigned& a, char& sep, unsigned& b, size_t& end);
   // Whether the arc is new; if so it is recorded as present.
   bool new_arc(pro_node* from, pro_node* to);
   void warning(const std::string& msg);
@@ -149,6 +153,15 @@ class peplexer {
   // arrays: place presets, place postsets, transition presets, transition postsets. An entry is
   // 0 where no room was made.
   dyn_arr<unsigned> arc_room_[4];
+  // The plain arc records count_arcs_ahead parsed, in text order, so that reading them does not
+  // parse them again: where each starts and ends in the input, and its numbers.
+  struct plain_arc {
+    size_t at, end;
+    unsigned a, b;
+    char sep;
+  };
+  std::vector<plain_arc> plain_arcs_;
+  size_t next_plain_arc_ = 0;
   // Postsets that grew long, as hash sets, so that finding a duplicate arc stays cheap.
   std::unordered_map<const pro_node*, std::unordered_set<const pro_node*>> long_postsets_;
 };
