@@ -186,7 +186,8 @@ void* TESKAL_new_unfolder_manager_hl_net(void* net, mc_opt& options, TESKAL_prin
 // output and sends "|B|=.. |E|=.. |Q|=.." running statistics to the callback (which may be null).
 // The options must hold "solver", "restrict_branching", "store_cnf_formula", "all_solutions",
 // "optimistic_successors", "incremental_acyclic_constraint", "backward_conflict_constraints" and
-// "output_configurations". The net is changed during a build and restored at its end.
+// "output_configurations". The net is changed during a build and restored at its end. Null (with
+// an Error) for a handle of another kind; the same holds for the 2QBF unravellers below.
 void* TESKAL_new_unraveller_manager_ll_net(void* net, const mc_opt& options, TESKAL_print_callback callback);
 void* TESKAL_new_unraveller_manager_stg(void* stg, const mc_opt& options, TESKAL_print_callback callback);
 // The name of a merged-process file (".mp") that every new mp-event of a SAT unravelling is

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/error.h"
+#include "driver/net_handle.h"
 #include "teskal.h"
 #include "unfold/ltl/ltl_checkers.h"
 #include "unfold/ltl/ltl_net.h"
@@ -23,11 +24,8 @@ template <class B, class N>
 void* new_ltl_unfolder(void* handle, const char* factory, const char* kind, mc_opt& options,
                        TESKAL_print_callback progress, TESKAL_print_callback statistics,
                        mc_problem_cutoff_factory checkers) {
-  auto* net = handle ? dynamic_cast<LTL_Net<N>*>(static_cast<abstract_object*>(handle)) : nullptr;
-  if (!net) {
-    Error(std::string(factory) + ": the net given is not " + kind);
-    return nullptr;
-  }
+  LTL_Net<N>* net = net_of<LTL_Net<N>>(handle, factory, kind);
+  if (!net) return nullptr;
   net->refresh_stale_roles();
   abstract_builder* b = new B(new typename B::P(net), options, progress, statistics, checkers);
   return static_cast<abstract_object*>(b);

@@ -1,7 +1,7 @@
 // The library interface's unfolder factories: each makes an empty prefix over the client's net
 // and the unfolder of that net kind, which builds the prefix when TESKAL_build runs it.
 #include "check/nonlocal/nonloc_cutoff.h"
-#include "core/error.h"
+#include "driver/net_handle.h"
 #include "teskal.h"
 #include "unfold/unfolder/postsets.h"
 
@@ -12,14 +12,6 @@ namespace {
 constexpr mc_problem_cutoff_factory ll_checker_factory = mc_problem_cutoff_LL_safe_factory;
 constexpr mc_problem_cutoff_factory stg_checker_factory = mc_problem_cutoff_STG_safe_factory;
 constexpr mc_problem_cutoff_factory hl_checker_factory = mc_problem_cutoff_HL_strictly_safe_factory;
-
-// The net behind a handle, or null (with an Error) when it is not of the kind the factory takes.
-template <class N>
-N* net_of(void* handle, const char* factory, const char* kind) {
-  N* net = handle ? dynamic_cast<N*>(static_cast<abstract_object*>(handle)) : nullptr;
-  if (!net) Error(std::string(factory) + ": the net given is not " + kind);
-  return net;
-}
 
 template <class B, class N>
 void* new_unfolder(N* net, mc_opt& options, TESKAL_print_callback progress, TESKAL_print_callback statistics,

@@ -89,3 +89,33 @@ TEST(Unraveller, RunningStatisticsThroughTheFactoryAndReleaseWithoutBuild) {
   TESKAL_free_memory(TESKAL_new_unraveller_manager_ll_net(handle(g.net.get()), unravel_options().map(), nullptr));
   EXPECT_EQ(error_level(0), 0u);
 }
+
+// A handle without a net of the factory's kind gives no unraveller, but an Error naming the
+// factory.
+TEST(Unraveller, FactoriesRefuseNetsOfAnotherKind) {
+  typedef void* (*factory)(void*, const mc_opt&, TESKAL_print_callback);
+  enum given { LOW_LEVEL, AN_STG, HIGH_LEVEL, NOTHING };
+  const struct {
+    factory make;
+    given net;
+    const char* message;
+  } cases[] = {
+      {TESKAL_new_unraveller_manager_ll_net, AN_STG, "TESKAL_new_unraveller_manager_ll_net: the net given is not a low-level net"},
+      {TESKAL_new_unraveller_manager_stg, LOW_LEVEL, "TESKAL_new_unraveller_manager_stg: the net given is not an STG"},
+      {TESKAL_new_QBF_unraveller_manager_ll_net, HIGH_LEVEL,
+       "TESKAL_new_QBF_unraveller_manager_ll_net: the net given is not a low-level net"},
+      {TESKAL_new_QBF_unraveller_manager_stg, NOTHING, "TESKAL_new_QBF_unraveller_manager_stg: the net given is not an STG"},
+  };
+  for (const auto& c : cases) {
+    proc_result r = run_in_child([&] {
+      LLNet ll;
+      STGNet stg;
+      HLNet hl;
+      pro_net* nets[] = {&ll, &stg, &hl, nullptr};
+      void* u = c.make(nets[c.net] ? handle(nets[c.net]) : nullptr, unravel_options().map(), nullptr);
+      return u ? 99 : int(error_level(0));
+    });
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_EQ(r.err, std::string("\nError: ") + c.message + "\n");
+  }
+}
