@@ -114,9 +114,6 @@ class dyn_arr {
     make_room_for_one();
     arr[num++] = copy;
   }
-  // Appends into room the caller made and knows to be free (the capacity exceeds the count), so
-  // the heap block is not asked for its size.
-  void append_in_room(const T& x) { arr[num++] = x; }
   void append(const T* src, unsigned n) {
     if (!n) return;
     reserve_bulk(n);

@@ -2,7 +2,6 @@
 // then the arcs grouped by transition. Records are numbered by position and arcs by node number,
 // so the net must be numbered by position (as sorting and dead-node removal leave it).
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "core/error.h"
@@ -48,29 +47,17 @@ bool all_writable(const dyn_arr<N*>& nodes) {
   return true;
 }
 
-// Id, quoted name and position of one record, then the fields, without the line feed: fields
-// is the number of bytes they may take, and put_fields writes them from a pointer and returns
-// the end.
+// Id, quoted name, position and fields of one record, and the line feed: fields is the number
+// of bytes the fields may take, and put_fields writes them from a pointer and returns the end.
+// The name goes in on its own, as it may be longer than the writer's buffer.
 template <class Fields>
 void write_record(text_writer& out, unsigned position, const std::string& name, unsigned rank, size_t fields,
                   Fields put_fields) {
-  constexpr size_t numbers = 3 * 10 + 3;  // three numbers, two quotes and "@"
-  if (name.size() + numbers + fields + 1 > text_writer::capacity()) {
-    out.put_number(position);
-    out.put('"');
-    out.put(name);
-    out.put('"');
-    out.put_number(20 + 60 * (position - 1));
-    out.put('@');
-    out.put_number(70 * rank);
-    out.commit(put_fields(out.room(fields + 1)));
-    out.put('\n');
-    return;
-  }
-  char* o = text_writer::decimal(out.room(name.size() + numbers + fields + 1), position);
+  char* o = text_writer::decimal(out.room(10 + 1), position);
   *o++ = '"';
-  memcpy(o, name.data(), name.size());
-  o += name.size();
+  out.commit(o);
+  out.put(name);
+  o = out.room(1 + 10 + 1 + 10 + fields + 1);
   *o++ = '"';
   o = text_writer::decimal(o, 20 + 60 * (position - 1));
   *o++ = '@';

@@ -569,22 +569,11 @@ void peplexer::count_arcs_ahead() {
     if (!line_end) break;
     at = size_t(static_cast<const char*>(line_end) - rest.data()) + 1;
   }
-  // An array that holds arcs already is not reserved for, and has no room counted.
-  auto reserve_all = [&](const node_ids& ids, bool is_place, dyn_arr<unsigned>& pre, dyn_arr<unsigned>& post) {
-    for (unsigned i = 0; i < ids.run_length(); ++i) {
-      if (!pre[i] && !post[i]) continue;
-      pro_node* node = ids.run_node(i);
-      if (node->preset_numit()) pre[i] = 0;
-      if (node->postset_numit()) post[i] = 0;
-      reserve_arcs(node, is_place, pre[i], post[i]);
-    }
-  };
-  reserve_all(place_by_id, true, place_pre, place_post);
-  reserve_all(transition_by_id, false, transition_pre, transition_post);
-  arc_room_[0] = std::move(place_pre);
-  arc_room_[1] = std::move(place_post);
-  arc_room_[2] = std::move(transition_pre);
-  arc_room_[3] = std::move(transition_post);
+  for (unsigned i = 0; i < places; ++i)
+    if (place_pre[i] || place_post[i]) reserve_arcs(place_by_id.run_node(i), true, place_pre[i], place_post[i]);
+  for (unsigned i = 0; i < transitions; ++i)
+    if (transition_pre[i] || transition_post[i])
+      reserve_arcs(transition_by_id.run_node(i), false, transition_pre[i], transition_post[i]);
 }
 
 bool peplexer::counted_arc(unsigned& a, char& sep, unsigned& b, size_t& end) {
@@ -668,32 +657,9 @@ pro_node* peplexer::new_transition(const std::string& name, unsigned number) {
   return new transition(name, number, 0, 0);
 }
 
-namespace {
+void peplexer::link_TP(pro_node* t, pro_node* p) { tp_arc(static_cast<transition*>(t), static_cast<place*>(p)); }
 
-// Appends x to arr, into the room counted for the node of the given id while there is some.
-template <class E>
-void append_counted(dyn_arr<E*>& arr, E* x, dyn_arr<unsigned>& room, unsigned id) {
-  if (id - 1 < room.size() && room[id - 1]) {
-    --room[id - 1];
-    arr.append_in_room(x);
-  } else {
-    arr.append(x);
-  }
-}
-
-}  // namespace
-
-// The arcs of the text as counted ahead take the room reserved for them (the arrays were empty
-// then and got at least that capacity); others grow the arrays as usual.
-void peplexer::link_TP(pro_node* t, pro_node* p) {
-  append_counted(static_cast<place*>(p)->preset, static_cast<transition*>(t), arc_room_[0], arc_second);
-  append_counted(static_cast<transition*>(t)->postset, static_cast<place*>(p), arc_room_[3], arc_first);
-}
-
-void peplexer::link_PT(pro_node* p, pro_node* t) {
-  append_counted(static_cast<place*>(p)->postset, static_cast<transition*>(t), arc_room_[1], arc_first);
-  append_counted(static_cast<transition*>(t)->preset, static_cast<place*>(p), arc_room_[2], arc_second);
-}
+void peplexer::link_PT(pro_node* p, pro_node* t) { pt_arc(static_cast<place*>(p), static_cast<transition*>(t)); }
 
 bool peplexer::arc_linked(bool, pro_node*, pro_node*) { return true; }
 

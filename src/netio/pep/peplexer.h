@@ -149,10 +149,6 @@ class peplexer {
   pep_state state_ = HEADER;
   bool failed_ = false;
   bool arcs_counted_ = false;
-  // The arcs counted ahead, by id run index, as room that the low-level reservation made in the
-  // arrays: place presets, place postsets, transition presets, transition postsets. An entry is
-  // 0 where no room was made.
-  dyn_arr<unsigned> arc_room_[4];
   // The plain arc records count_arcs_ahead parsed, in text order, so that reading them does not
   // parse them again: where each starts and ends in the input, and its numbers.
   struct plain_arc {
