@@ -7,5 +7,5 @@ add_executable(oom_child ${CMAKE_CURRENT_SOURCE_DIR}/core/oom_child.cpp
 target_include_directories(oom_child PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/include)
 target_compile_options(oom_child PRIVATE -fno-sanitize=all)
 target_link_options(oom_child PRIVATE -fno-sanitize=all)
-target_compile_definitions(test_core PRIVATE OOM_CHILD="$<TARGET_FILE:oom_child>")
+set(TESKAL_OOM_CHILD "$<TARGET_FILE:oom_child>")
 add_dependencies(test_core oom_child)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/proc.h"
+#include "test_config.h"
 
 // Memory exhausted after TESKAL_init: one overflow report, exit status 5.
 TEST(MemoryOverflow, ExhaustionAfterInitExitsFive) {

@@ -10,6 +10,7 @@
 
 #include "support/prefix_compare.h"
 #include "support/proc.h"
+#include "test_config.h"
 #include "support/unfold_families.h"
 #include "support/unfolder_client.h"
 

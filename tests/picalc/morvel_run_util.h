@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/pep_oracle.h"
+#include "test_config.h"
 #include "support/proc.h"
 
 // morvel with the arguments, run in dir.
