@@ -7,9 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -203,8 +204,8 @@ void check_deadlock_client(const temp_dir& dir) {
       {"a net dead from the start", {{{"p", 0}, {"q", 1}}, {{"t", {"p"}, {"q"}}}}, true, "",
        "\nWarning: the prefix contains no non-cut-off events\n"},
   };
-  for (const deadlock_case& c : cases) {
-    SCOPED_TRACE(std::string("the deadlock client on ") + c.name);
+  // One case at a time, so that a failed assertion ends only its own case.
+  auto check = [&](const deadlock_case& c) {
     auto net = sorted_net_of<LLNet>(c.net);
     TESKAL_write_net(net.get(), dir.file("net.ll_net"), "ll_net");
     ASSERT_EQ(TESKAL_error_level(0), 0u);
@@ -219,14 +220,14 @@ void check_deadlock_client(const temp_dir& dir) {
     if (space.deadlocks.empty()) {
       EXPECT_EQ(r.status, 0) << r.out;
       EXPECT_EQ(r.out, no_deadlock_text);
-      continue;
+      return;
     }
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     size_t shortest = SIZE_MAX;
     for (size_t s : space.deadlocks) shortest = std::min(shortest, oracle_trace(space, s).size());
     if (c.unique_trace) {
       EXPECT_EQ(r.out, solution_text(c.unique_trace, shortest));
-      continue;
+      return;
     }
     const std::string head = "\nSOLUTION 1:\n";
     const size_t end = r.out.find('\n', head.size());
@@ -239,6 +240,10 @@ void check_deadlock_client(const temp_dir& dir) {
     ASSERT_TRUE(reached) << "not a firing sequence of the net: " << trace;
     const std::vector<std::string> marked = oracle_marking_names(read.net, *reached);
     EXPECT_TRUE(oracle_deadlocks(space).count(marked)) << "not a dead marking after " << trace;
+  };
+  for (const deadlock_case& c : cases) {
+    SCOPED_TRACE(std::string("the deadlock client on ") + c.name);
+    check(c);
   }
 
   SCOPED_TRACE("the deadlock client on a file that does not exist");
