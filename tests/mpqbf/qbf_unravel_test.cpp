@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <regex>
 #include <string>
 
@@ -190,6 +191,47 @@ TEST(QbfUnravelling, RingEndsInItsLastTransitionAsTheOnlyCutoff) {
       EXPECT_EQ(cutoffs(*small), 0u);
       EXPECT_EQ(small->places.size(), size);
     }
+}
+
+// u's only enabling configuration {t1, t2} returns to the initial marking, which the empty
+// configuration reaches inside it: the mp-event of t2 in that configuration is the witness f, so
+// u at depth 2 is a cut-off under every order, set inclusion too (a witness f of the
+// configuration must be allowed to be maximal in its own local configuration).
+TEST(QbfUnravelling, AnEventOfTheConfigurationWitnessesTheCutoff) {
+  named_net n{"return through the configuration",
+              {{"a0", 1}, {"a1", 0}, {"b0", 1}, {"b1", 0}},
+              {{"t1", {"b0"}, {"b1"}}, {"t2", {"b1"}, {"b0"}}, {"u", {"a0", "b0"}, {"a1", "b1"}}}};
+  for (int order : {0, 1, 2, 3, 4}) {
+    qbf_options o;
+    o.order = order;
+    SCOPED_TRACE(o.name());
+    expect_explorers_markings<ll_merged_process, MPQBFbuilder>(n, o, true);
+    qbf_net<ll_merged_process> f(n);
+    auto mp = f.build(o);
+    // t1, t2 and u, then the cut-offs t1 and u from b0^2.
+    EXPECT_EQ(mp->transitions.size() - cutoffs(*mp), 3u) << canonical_text(*mp);
+    EXPECT_EQ(cutoffs(*mp), 2u) << canonical_text(*mp);
+  }
+}
+
+// Random safe nets with many transitions over few places, where many mp-events of a
+// configuration return to markings met before: every order still reaches every marking.
+TEST(QbfUnravelling, EveryOrderReachesTheExplorersMarkingsOnDenseRandomNets) {
+  std::mt19937 rng(48);
+  unsigned checked = 0;
+  for (unsigned attempt = 0; attempt < 2000 && checked < 6; ++attempt) {
+    named_net n = random_net(rng, 5, 11);
+    oracle_space sp = oracle_explore(oracle_of(n), 40);
+    if (!sp.complete || !sp.safe || sp.markings.size() < 4 || sp.markings.size() > 12) continue;
+    ++checked;
+    for (int order : {0, 1, 2, 3, 4}) {
+      qbf_options o;
+      o.order = order;
+      SCOPED_TRACE("attempt " + std::to_string(attempt) + ", " + o.name());
+      expect_explorers_markings<ll_merged_process, MPQBFbuilder>(n, o, true);
+    }
+  }
+  EXPECT_EQ(checked, 6u);
 }
 
 TEST(QbfUnravelling, CallbackGetsOneLinePerLevel) {
