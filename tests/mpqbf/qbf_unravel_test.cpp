@@ -12,6 +12,7 @@
 #include "core/error.h"
 #include "mproc/mp_dump.h"
 #include "mpqbf/qbf_fixtures.h"
+#include "mproc/unravel/unsafe_nets.h"
 #include "sat/sat_wrapper.h"
 #include "support/mp_invariants.h"
 #include "support/mp_oracle.h"
@@ -344,6 +345,30 @@ TEST(QbfUnravelling, ReportsAnUnsafeNet) {
   });
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("\nError: the net is not safe: place c\ntrace: t1,t2\n"), std::string::npos) << r.err;
+}
+
+// Unsafety that none of the searches meets is found in the finished merged process, under every
+// order; the merged process is handed out with the Error, as after an unsafe search.
+TEST(QbfUnravelling, UnsafetyBeyondTheHistoriesOfCandidatesIsReported) {
+  const std::vector<named_net> nets = hidden_unsafety_nets();
+  for (unsigned i = 0; i < nets.size(); ++i)
+    for (int order : {0, int(1 + i % 4)}) {
+      const named_net& n = nets[i];
+      qbf_options o;
+      o.order = order;
+      o.backward = order % 2;
+      SCOPED_TRACE(n.title + ", " + o.name());
+      proc_result r = run_in_child([&] {
+        {
+          qbf_net<ll_merged_process> f(n);
+          if (!f.build(o)) return 20;
+        }
+        if (QBF_TEST_LEAK_CHECK()) return 99;
+        return int(error_level(0));
+      });
+      EXPECT_EQ(r.status, 2) << r.err;
+      expect_unsafety_witness(n, r.err);
+    }
 }
 
 // The merged process handed out is the caller's alone: deleting it before the builder leaves the
