@@ -267,7 +267,12 @@ int shapes(const std::vector<std::string>& args) {
       return 2;
     }
   }
-  if (nets.empty()) nets = {"abp", "elevator3", "furnace4", "dme2", "philosophers3"};
+  for (const std::string& b : builders)
+    if (b != "sat" && !(b.size() == 2 && b[0] == 'q' && b[1] >= '0' && b[1] <= '4')) {
+      fprintf(stderr, "unknown builder %s (sat, q0 ... q4)\n", b.c_str());
+      return 2;
+    }
+  if (nets.empty()) nets = {"abp", "elevator4", "elevator6", "furnace4", "furnace8", "dme2", "philosophers6", "philosophers10"};
   verbosity_level(0);
   for (const std::string& n : nets) {
     std::unique_ptr<LLNet> net = shape_net(n);
