@@ -1,12 +1,20 @@
-// Merged processes of growing nets built two ways: directly by the SAT unraveller, and by
-// unfolding the net into a complete prefix (the tests' sequential stand-in for the unfolder,
-// ERV order) and converting that prefix. Per size it prints the mp-events and mp-conditions of
-// both merged processes, the prefix's events, conditions and cut-offs, and the seconds of each
-// step. The unraveller writes a line per SAT call to the standard error stream; those lines are
-// sent to /dev/null while it runs.
+// Merged processes built by the unravellers. Two modes.
+// Families (the default): growing nets built two ways, directly by the SAT unraveller and by
+// unfolding the net into a complete prefix (the tests' sequential stand-in for the unfolder, ERV
+// order) and converting that prefix; per size the mp-events and mp-conditions of both merged
+// processes, the prefix's events, conditions and cut-offs, and the seconds of each step.
 // Families: n dining philosophers, the ring of n places, and n processes through one shared place
 // (a prefix that grows as n 2^(n-1), a merged process as n^2).
+// Shapes: nets of the shapes of the standard benchmarks (bench/mp_unravel_nets.h), each built by
+// the SAT unraveller and by the 2QBF unraveller under orders 0 to 4; per build the mp-events,
+// mp-conditions and cut-offs, the seconds, the SAT calls (all solvers of the builder) with the
+// calls per mp-event and the largest instance solved, and a fingerprint of the ".mp" text, so
+// that two versions of the unravellers can be compared for building exactly the same.
+// The unravellers write a line per SAT call to the standard error stream; those lines are sent to
+// /dev/null while they run.
 // Usage: bench_mp_unravel [philosophers|ring|lock N...]...   (no arguments: a default series)
+//        bench_mp_unravel shapes [NET...] [-b sat,q0,q1,q2,q3,q4]   (NET: abp elevator3 elevator4
+//        furnace4 dme2 dme3 ... philosophers3 ...; no NET: the standard set)
 #include <fcntl.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -19,10 +27,13 @@
 #include <vector>
 
 #include "../tests/net/ll_net_builder.h"
+#include "mp_unravel_nets.h"
 #include "../tests/support/seq_unfolder.h"
 #include "core/error.h"
 #include "mproc/mp_converter.h"
 #include "mproc/unravel/mp_builder.h"
+#include "mpqbf/mpqbf_builder.h"
+#include "sat/sat_wrapper.h"
 #include "unfold/final_state.h"
 #include "unfold/ll_prefix.h"
 
@@ -31,27 +42,7 @@ namespace {
 typedef LLMCIProcess<event, LLNet> ll_prefix;
 typedef PE_computer<ll_prefix, Final_State_LL_safe<ll_prefix>> ll_computer;
 
-// n dining philosophers, each taking the left fork, then the right one, eating, and putting both
-// back.
-std::unique_ptr<LLNet> philosophers(unsigned n) {
-  auto net = std::make_unique<LLNet>();
-  std::vector<place*> think, fork, hold, eat;
-  for (unsigned i = 0; i < n; ++i) {
-    const std::string k = std::to_string(i);
-    think.push_back(add_ll_place(*net, "think" + k, 1));
-    fork.push_back(add_ll_place(*net, "fork" + k, 1));
-    hold.push_back(add_ll_place(*net, "hold" + k));
-    eat.push_back(add_ll_place(*net, "eat" + k));
-  }
-  for (unsigned i = 0; i < n; ++i) {
-    const std::string k = std::to_string(i);
-    place* right = fork[(i + 1) % n];
-    add_ll_transition(*net, "left" + k, {think[i], fork[i]}, {hold[i]});
-    add_ll_transition(*net, "right" + k, {hold[i], right}, {eat[i]});
-    add_ll_transition(*net, "done" + k, {eat[i]}, {think[i], fork[i], right});
-  }
-  return net;
-}
+using bench_nets::philosophers;
 
 // p1 -> t1 -> p2 -> ... -> tn -> p1, the token on p1.
 std::unique_ptr<LLNet> ring(unsigned n) {
@@ -151,9 +142,155 @@ bool measure(const std::string& family, unsigned n) {
   return true;
 }
 
+// ---- shapes ----
+
+// A back end that counts the solves it passes on and the largest instance among them.
+class counting_backend : public sat_wrapper {
+ public:
+  explicit counting_backend(std::unique_ptr<sat_wrapper> wrapped) : inner(std::move(wrapped)) {}
+  variable new_variable(bool no_branch) override { return inner->new_variable(no_branch); }
+  void set_frozen(variable v, bool frozen) override { inner->set_frozen(v, frozen); }
+  void thaw() override { inner->thaw(); }
+  clause_group new_clause_group() override { return inner->new_clause_group(); }
+  void delete_clause_group(clause_group g) override { inner->delete_clause_group(g); }
+  void add_clause(unsigned n, const literal* lits, clause_group g) override { inner->add_clause(n, lits, g); }
+  void simplify_instance(bool turn_off) override { inner->simplify_instance(turn_off); }
+  variables_iterator_info* variables_begin() override { return inner->variables_begin(); }
+  clauses_iterator_info* clauses_begin() override { return inner->clauses_begin(); }
+  void get_unit_clauses(lit_set& s) const override { inner->get_unit_clauses(s); }
+  void get_active_clauses(lit_set& s) override { inner->get_active_clauses(s); }
+  void reset() override { inner->reset(); }
+  int solve(bool simplify, bool turn_off) override {
+    ++calls;
+    largest = std::max(largest, unsigned(inner->num_clauses()));
+    return inner->solve(simplify, turn_off);
+  }
+  int get_var_assignment(variable v) const override { return inner->get_var_assignment(v); }
+  int num_variables() const override { return inner->num_variables(); }
+  int num_clauses() const override { return inner->num_clauses(); }
+  int num_literals() const override { return inner->num_literals(); }
+
+  unsigned long calls = 0;
+  unsigned largest = 0;
+
+ private:
+  std::unique_ptr<sat_wrapper> inner;
+};
+
+counting_backend* count_solves(SAT_solver& s) {
+  auto* c = new counting_backend(std::move(s.backend));
+  s.backend.reset(c);
+  return c;
+}
+
+std::unique_ptr<LLNet> shape_net(const std::string& name) {
+  auto size = [&](const char* family) { return unsigned(atoi(name.c_str() + strlen(family))); };
+  if (name == "abp") return bench_nets::abp();
+  if (!name.compare(0, 8, "elevator")) return bench_nets::elevator(size("elevator"));
+  if (!name.compare(0, 7, "furnace")) return bench_nets::furnace(size("furnace"));
+  if (!name.compare(0, 3, "dme")) return bench_nets::dme(size("dme"));
+  if (!name.compare(0, 12, "philosophers")) return bench_nets::philosophers(size("philosophers"));
+  return nullptr;
+}
+
+// FNV-1a of the merged process's ".mp" text.
+unsigned long long fingerprint(const ll_merged_process& mp) {
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* f = open_memstream(&text, &size);
+  mp.writeMP(f);
+  fclose(f);
+  unsigned long long h = 1469598103934665603ull;
+  for (size_t i = 0; i < size; ++i) h = (h ^ (unsigned char)text[i]) * 1099511628211ull;
+  free(text);
+  return h;
+}
+
+mc_opt shape_options(int order) {
+  mc_opt o = unravel_options();
+  o.set("order", order).set("no_cutoffs", 0);
+  return o;
+}
+
+// One build of the net by builder "sat" or "qN" (order N); false when it failed.
+bool measure_shape(const std::string& name, const std::string& builder) {
+  std::unique_ptr<LLNet> net = shape_net(name);
+  std::unique_ptr<ll_merged_process> mp;
+  unsigned long calls = 0;
+  unsigned largest = 0;
+  double t0 = now();
+  quietly([&] {
+    if (builder == "sat") {
+      MPbuilder<ll_merged_process> b(net.get(), unravel_options(), nullptr);
+      counting_backend* c = count_solves(*b.solver);
+      mp.reset(b.build_unravelling());
+      calls = c->calls;
+      largest = c->largest;
+    } else {
+      MPQBFbuilder<ll_merged_process> b(net.get(), shape_options(atoi(builder.c_str() + 1)), nullptr);
+      counting_backend* c = count_solves(*b.solver);
+      counting_backend* a = count_solves(*b.aux_solver);
+      mp.reset(b.build_unravelling());
+      calls = c->calls + a->calls;
+      largest = std::max(c->largest, a->largest);
+    }
+  });
+  const double t = now() - t0;
+  if (!mp || error_level(0) >= 2) {
+    printf("%-14s %-4s failed\n", name.c_str(), builder.c_str());
+    return false;
+  }
+  unsigned cut = 0;
+  for (auto* e : mp->transitions) cut += e->is_cutoff();
+  const unsigned events = mp->transitions.size();
+  printf("%-14s %-4s %6u %6u %5u %9.3f %9lu %8.1f %9u  %016llx\n", name.c_str(), builder.c_str(), events,
+         mp->places.size(), cut, t, calls, events ? double(calls) / events : 0.0, largest, fingerprint(*mp));
+  fflush(stdout);
+  return true;
+}
+
+int shapes(const std::vector<std::string>& args) {
+  std::vector<std::string> nets, builders = {"sat", "q0", "q1", "q2", "q3", "q4"};
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-b" && i + 1 < args.size()) {
+      builders.clear();
+      std::string list = args[++i];
+      for (size_t at = 0; at <= list.size();) {
+        size_t comma = std::min(list.find(',', at), list.size());
+        builders.push_back(list.substr(at, comma - at));
+        at = comma + 1;
+      }
+    } else if (shape_net(args[i])) {
+      nets.push_back(args[i]);
+    } else {
+      fprintf(stderr, "unknown net %s\n", args[i].c_str());
+      return 2;
+    }
+  }
+  for (const std::string& b : builders)
+    if (b != "sat" && !(b.size() == 2 && b[0] == 'q' && b[1] >= '0' && b[1] <= '4')) {
+      fprintf(stderr, "unknown builder %s (sat, q0 ... q4)\n", b.c_str());
+      return 2;
+    }
+  if (nets.empty()) nets = {"abp", "elevator4", "elevator6", "furnace4", "furnace8", "dme2", "philosophers6", "philosophers10"};
+  verbosity_level(0);
+  for (const std::string& n : nets) {
+    std::unique_ptr<LLNet> net = shape_net(n);
+    printf("%s: %u places, %u transitions, %zu reachable states\n", n.c_str(), net->places.size(),
+           net->transitions.size(), bench_nets::reachable_states(*net));
+  }
+  printf("%-14s %-4s %6s %6s %5s %9s %9s %8s %9s  %s\n", "net", "by", "|E|", "|B|", "cut", "seconds", "SAT calls",
+         "calls/E", "max cl", "fingerprint");
+  for (const std::string& n : nets)
+    for (const std::string& b : builders)
+      if (!measure_shape(n, b)) return 1;
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && !strcmp(argv[1], "shapes")) return shapes(std::vector<std::string>(argv + 2, argv + argc));
   std::vector<std::pair<std::string, unsigned>> runs;
   std::string family;
   for (int i = 1; i < argc; ++i) {

@@ -57,8 +57,8 @@ class MPQBFbuilder : public MPbuilder<MP> {
   // Under guard g: e's preset is marked after the group's configuration, and that configuration
   // has produced e's output places exactly up to the depth below e's output mp-conditions.
   void generate_external_event_enabledness_constraint(ev_cond_group& g, E* e, clause_group cg, literal guard);
-  // Every non-cut-off mp-event of the configuration is not maximal or feeds a listed event whose
-  // selection literal (same index) holds.
+  // Every non-cut-off mp-event of the configuration is not maximal, or feeds a listed event whose
+  // selection literal (same index) holds, or is that listed event itself.
   void generate_lconf_constraint_external_selected_e(const dyn_arr<E*>& events, const lit_set& selected,
                                                      ev_cond_group& g, clause_group cg);
 

@@ -38,8 +38,11 @@ void MPQBFbuilder<MP>::generate_lconf_constraint_external_selected_e(const dyn_a
   for (E* f : this->prefix->transitions) {
     if (f->is_cutoff()) continue;
     clause.clear();
+    // A selected event is maximal in its own configuration: when f is listed itself, its
+    // selection covers it, or an mp-event of the configuration could never be the one chosen.
     for (unsigned j = 0; j < events.size(); ++j)
-      if (selected[j] != literal::LITERAL_FALSE && events[j]->preset.template overlap<cmp_numbers<C>>(f->postset))
+      if (selected[j] != literal::LITERAL_FALSE &&
+          (events[j] == f || events[j]->preset.template overlap<cmp_numbers<C>>(f->postset)))
         clause.append(selected[j]);
     clause.append(~g.get_lit(ev_cond_group::EV_LITS, f->number - 1));
     for (C* b : f->postset) clause.append(~this->generate_cond_constraints(b, g, cg));

@@ -69,10 +69,11 @@ void MPQBFbuilder<MP>::filter_noncutoffs(dyn_arr<E*>& slice) {
     lit_set copy(X);
     card1(main, copy, persistent);
   }
+  // No preprocessing of the two formulas: the back end's (probing, elimination, subsumption, in
+  // rounds) took nine tenths of the build on every formula of a slice, while each formula serves
+  // only a few incremental solves. The answers of the 2QBF, and so the cut-offs, are the same.
   generate_persistent_cutoff_constraints_usat(slice, U, aux_projection);
-  aux.backend->simplify_instance(true);
   generate_persistent_cutoff_constraints_esat(slice, A, X, main_projection);
-  main.backend->simplify_instance(true);
   qbf_solver->add_uvars(main_projection, aux_projection);
 
   for (unsigned i = m; i < n; ++i) {
@@ -95,8 +96,6 @@ void MPQBFbuilder<MP>::filter_noncutoffs(dyn_arr<E*>& slice) {
     A[i] = literal::LITERAL_FALSE;
     assert_lit(aux, U[i], persistent, true);
     U[i] = literal::LITERAL_FALSE;
-    main.backend->simplify_instance(false);
-    aux.backend->simplify_instance(false);
   }
 
   qbf_solver->done();

@@ -75,6 +75,9 @@ MP* MPQBFbuilder<MP>::build_unravelling() {
     if (this->queue.empty() || !exist_future_candidates()) break;
   }
   dispose_of_waiting_candidates();
+  // Unsafety that no search met (the cut-off mp-events stay out of the configurations) is an
+  // Error like that of a search: the merged process built is handed out with it.
+  if (!stopped()) this->merged_process_is_safe();
   this->net()->restore_dead_nodes();
   return this->hand_out(true);
 }

@@ -55,6 +55,8 @@ class mc_problem_mp : public mc_problem_templ<MP> {
 
  protected:
   bool lazy() const { return this->options.get("incremental_acyclic_constraint") != 0; }
+  // add_event_group with backward conflicts or without, whatever the option says.
+  void add_configuration_formula(ev_cond_group& g, clause_group cg, bool backward);
   // Group 0, created first when there is none, bound to the generator for lazy mode.
   void bind_lazy_generator();
   // A copy of the mp-conditions sorted by place number, then depth.

@@ -15,9 +15,14 @@ dyn_arr<typename mc_problem_mp<MP>::C*> mc_problem_mp<MP>::conditions_by_place()
 
 template <class MP>
 void mc_problem_mp<MP>::add_event_group(ev_cond_group& g, clause_group cg) {
+  add_configuration_formula(g, cg, this->options.get("backward_conflict_constraints") != 0);
+}
+
+template <class MP>
+void mc_problem_mp<MP>::add_configuration_formula(ev_cond_group& g, clause_group cg, bool backward) {
   this->generate_causality_formula_linear(g, cg);
   this->generate_conflict_formula_linear(g, cg);
-  if (this->options.get("backward_conflict_constraints")) this->generate_backward_conflict_formula_linear(g, cg);
+  if (backward) this->generate_backward_conflict_formula_linear(g, cg);
   generate_nogap_formula(g, cg);
   if (!lazy()) {
     acyclic_generator.re_init(g, cg);

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <regex>
 #include <string>
 
 #include "core/error.h"
 #include "mproc/mp_dump.h"
 #include "mpqbf/qbf_fixtures.h"
+#include "mproc/unravel/unsafe_nets.h"
 #include "sat/sat_wrapper.h"
 #include "support/mp_invariants.h"
 #include "support/mp_oracle.h"
@@ -192,6 +194,47 @@ TEST(QbfUnravelling, RingEndsInItsLastTransitionAsTheOnlyCutoff) {
     }
 }
 
+// u's only enabling configuration {t1, t2} returns to the initial marking, which the empty
+// configuration reaches inside it: the mp-event of t2 in that configuration is the witness f, so
+// u at depth 2 is a cut-off under every order, set inclusion too (a witness f of the
+// configuration must be allowed to be maximal in its own local configuration).
+TEST(QbfUnravelling, AnEventOfTheConfigurationWitnessesTheCutoff) {
+  named_net n{"return through the configuration",
+              {{"a0", 1}, {"a1", 0}, {"b0", 1}, {"b1", 0}},
+              {{"t1", {"b0"}, {"b1"}}, {"t2", {"b1"}, {"b0"}}, {"u", {"a0", "b0"}, {"a1", "b1"}}}};
+  for (int order : {0, 1, 2, 3, 4}) {
+    qbf_options o;
+    o.order = order;
+    SCOPED_TRACE(o.name());
+    expect_explorers_markings<ll_merged_process, MPQBFbuilder>(n, o, true);
+    qbf_net<ll_merged_process> f(n);
+    auto mp = f.build(o);
+    // t1, t2 and u, then the cut-offs t1 and u from b0^2.
+    EXPECT_EQ(mp->transitions.size() - cutoffs(*mp), 3u) << canonical_text(*mp);
+    EXPECT_EQ(cutoffs(*mp), 2u) << canonical_text(*mp);
+  }
+}
+
+// Random safe nets with many transitions over few places, where many mp-events of a
+// configuration return to markings met before: every order still reaches every marking.
+TEST(QbfUnravelling, EveryOrderReachesTheExplorersMarkingsOnDenseRandomNets) {
+  std::mt19937 rng(48);
+  unsigned checked = 0;
+  for (unsigned attempt = 0; attempt < 2000 && checked < 6; ++attempt) {
+    named_net n = random_net(rng, 5, 11);
+    oracle_space sp = oracle_explore(oracle_of(n), 40);
+    if (!sp.complete || !sp.safe || sp.markings.size() < 4 || sp.markings.size() > 12) continue;
+    ++checked;
+    for (int order : {0, 1, 2, 3, 4}) {
+      qbf_options o;
+      o.order = order;
+      SCOPED_TRACE("attempt " + std::to_string(attempt) + ", " + o.name());
+      expect_explorers_markings<ll_merged_process, MPQBFbuilder>(n, o, true);
+    }
+  }
+  EXPECT_EQ(checked, 6u);
+}
+
 TEST(QbfUnravelling, CallbackGetsOneLinePerLevel) {
   received.clear();
   qbf_net<ll_merged_process> ring(ring_net(3));
@@ -302,6 +345,30 @@ TEST(QbfUnravelling, ReportsAnUnsafeNet) {
   });
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("\nError: the net is not safe: place c\ntrace: t1,t2\n"), std::string::npos) << r.err;
+}
+
+// Unsafety that none of the searches meets is found in the finished merged process, under every
+// order; the merged process is handed out with the Error, as after an unsafe search.
+TEST(QbfUnravelling, UnsafetyBeyondTheHistoriesOfCandidatesIsReported) {
+  const std::vector<named_net> nets = hidden_unsafety_nets();
+  for (unsigned i = 0; i < nets.size(); ++i)
+    for (int order : {0, int(1 + i % 4)}) {
+      const named_net& n = nets[i];
+      qbf_options o;
+      o.order = order;
+      o.backward = order % 2;
+      SCOPED_TRACE(n.title + ", " + o.name());
+      proc_result r = run_in_child([&] {
+        {
+          qbf_net<ll_merged_process> f(n);
+          if (!f.build(o)) return 20;
+        }
+        if (QBF_TEST_LEAK_CHECK()) return 99;
+        return int(error_level(0));
+      });
+      EXPECT_EQ(r.status, 2) << r.err;
+      expect_unsafety_witness(n, r.err);
+    }
 }
 
 // The merged process handed out is the caller's alone: deleting it before the builder leaves the

@@ -120,10 +120,20 @@ class MPbuilder : public mc_problem_mp<MP> {
   // False (after the Error) when some transition of the net consumes nothing: neither builder
   // takes such a net.
   bool presets_accepted() const;
-  // After a satisfying model of the search for an extension by t: false (after the Error) when
-  // the configuration's marking already holds a token on an output place of t that t does not
-  // consume, so that firing t would make the net unsafe.
+  // After a satisfying model of a search for an extension by t (or null): false (after the
+  // Error, with the firings up to the second token as the trace) when firing the configuration
+  // in causal order, and then t, puts two tokens on a place. A configuration that does so, met
+  // by any search, shows that the net is unsafe; on a safe net this never fails.
   bool extension_is_safe(ev_cond_group& g, T* t);
+  // The same for a run given in causal order: fired with token counts, and the pasts of every
+  // two producers of one mp-condition in it fired on their own.
+  bool configuration_is_safe(const dyn_arr<E*>& run, T* t) const;
+  // The firing of the run (and then t, when not null) with token counts only.
+  bool run_is_safe(const dyn_arr<E*>& run, T* t) const;
+  // At the end of a build (cut-off mp-events marked, the other marks clear): false (after the
+  // Error) when some configuration of the merged process has two producers of one mp-condition or
+  // two marked mp-conditions of one place and its firing shows the second token. One solve.
+  bool merged_process_is_safe();
   // The end of every build: frees what was not built and lets go of the place lists, whose
   // mp-conditions the merged process owns. Returns the merged process when accepted; otherwise
   // keeps it in discarded (freed with the builder) and returns null.
@@ -149,6 +159,7 @@ class MPbuilder : public mc_problem_mp<MP> {
 #include "mproc/unravel/mp_extension_search.h"
 #include "mproc/unravel/mp_validation.h"
 #include "mproc/unravel/mp_error_dump.h"
+#include "mproc/unravel/mp_safety.h"
 
 extern template class MPbuilder<ll_merged_process>;
 extern template class MPbuilder<stg_merged_process>;

@@ -1,8 +1,9 @@
 // MPbuilder: the unravelling loop. Base event after base event, the solver is reset and the main
 // group describes configurations that contain the base event; per candidate transition every
 // satisfying assignment (once corrected for cycles and cut-offs) gives a new mp-event, which is
-// validated and queued, unless firing it would make the net unsafe, which ends the build without
-// result. The net loses its dead nodes for the build and gets them back at its end.
+// validated and queued, unless the configuration or firing it shows that the net is unsafe, which
+// ends the build without result; so does a configuration of the finished merged process that
+// holds two tokens on a place. The net loses its dead nodes for the build and gets them back at its end.
 #pragma once
 
 #include <algorithm>
@@ -229,22 +230,6 @@ bool MPbuilder<MP>::presets_accepted() const {
 }
 
 template <class MP>
-bool MPbuilder<MP>::extension_is_safe(ev_cond_group& g, T* t) {
-  dyn_arr<E*> run;
-  this->store_trace(g, run);
-  BitArray marking;
-  this->compute_final_marking(run, marking);
-  for (PL* q : t->postset) {
-    if (mp_unravel_detail::holds(t->preset, q)) continue;
-    if (!marking.test(q->number - 1)) continue;
-    std::string trace = get_trace_string(run);
-    Error(non_safe_net(q->get_name(), trace + (trace.empty() ? "" : ",") + t->get_name()));
-    return false;
-  }
-  return true;
-}
-
-template <class MP>
 MP* MPbuilder<MP>::hand_out(bool accepted) {
   release_unbuilt_nodes();
   for (dyn_arr<C*>* l : place_conditions) l->truncate(0);
@@ -352,6 +337,13 @@ MP* MPbuilder<MP>::build_unravelling() {
     if (optimistic && e) queue.push_back(nullptr);
   }
   delete main;
+  main = nullptr;
+  // Unsafety that no search met: two tokens on a place in a configuration that is not the
+  // history of an extension found.
+  if (!unsafe && error_level(0) < 2) {
+    for (E* x : mp->transitions) x->set_cutoff(false);
+    unsafe = !merged_process_is_safe();
+  }
   finish();
   return hand_out(!unsafe);
 }

@@ -11,6 +11,7 @@
 
 #include "core/error.h"
 #include "mproc/unravel/unravel_fixtures.h"
+#include "mproc/unravel/unsafe_nets.h"
 #include "support/mp_builder.h"
 #include "support/mp_invariants.h"
 #include "support/mp_oracle.h"
@@ -29,6 +30,23 @@ unsigned occurrences(const std::string& text, const std::string& what) {
   unsigned k = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++k;
   return k;
+}
+
+// A build in a child that works in dir (where a failed validation would dump): its exit status
+// is the error level when the build gave no merged process, left the net as it was and leaked
+// nothing.
+proc_result build_refused_in_child(const named_net& n, const unravel_options& o, const temp_dir& dir) {
+  return run_in_child([&] {
+    if (chdir(dir.path().c_str()) != 0) return 12;
+    {
+      unravel_net<ll_merged_process> f(n);
+      const std::string before = net_dump(f.net.get());
+      if (f.build(o)) return 10;
+      if (net_dump(f.net.get()) != before) return 11;
+    }
+    if (UNRAVEL_TEST_LEAK_CHECK()) return 99;
+    return int(error_level(0));
+  });
 }
 
 }  // namespace
@@ -131,17 +149,7 @@ TEST(SatUnravellingEdges, UnsafeExtensionIsReportedAndGivesNoMergedProcess) {
     for (const unravel_options& o : option_sets()) {
       SCOPED_TRACE(c.net.title + ", " + o.name());
       temp_dir dir;
-      proc_result r = run_in_child([&] {
-        if (chdir(dir.path().c_str()) != 0) return 12;  // a failed validation would dump here
-        {
-          unravel_net<ll_merged_process> f(c.net);
-          const std::string before = net_dump(f.net.get());
-          if (f.build(o)) return 10;
-          if (net_dump(f.net.get()) != before) return 11;
-        }
-        if (UNRAVEL_TEST_LEAK_CHECK()) return 99;
-        return int(error_level(0));
-      });
+      proc_result r = build_refused_in_child(c.net, o, dir);
       EXPECT_EQ(r.status, 2) << r.err;
       const size_t at = r.err.find(c.message);
       ASSERT_NE(at, std::string::npos) << r.err;
@@ -149,6 +157,24 @@ TEST(SatUnravellingEdges, UnsafeExtensionIsReportedAndGivesNoMergedProcess) {
       const std::string trace = r.err.substr(from, r.err.find('\n', from) - from);
       EXPECT_NE(std::find(c.traces.begin(), c.traces.end(), trace), c.traces.end()) << trace;
       EXPECT_EQ(r.err.find("There is a problem with the computed solution"), std::string::npos);
+    }
+}
+
+// Unsafe nets whose second token no local configuration of a new mp-event shows: each is reported
+// with a trace that does put two tokens on the place, and nothing is written to the working
+// directory.
+TEST(SatUnravellingEdges, UnsafetyBeyondTheHistoriesOfExtensionsIsReported) {
+  // The default options, and the other back end with every option on (backward conflicts
+  // among them, which keep the searches from meeting two producers of one mp-condition).
+  const unravel_options sets[] = {option_sets().front(), option_sets().back()};
+  for (const named_net& n : hidden_unsafety_nets())
+    for (const unravel_options& o : sets) {
+      SCOPED_TRACE(n.title + ", " + o.name());
+      temp_dir dir;
+      proc_result r = build_refused_in_child(n, o, dir);
+      EXPECT_EQ(r.status, 2) << r.err;
+      expect_unsafety_witness(n, r.err);
+      for (const char* dump : {"error_assignment", "error_trace", "error.mp"}) EXPECT_FALSE(dir.exists(dump)) << dump;
     }
 }
 
