@@ -306,3 +306,76 @@ TEST(CosetSearch, MarksGrowByDoublingAndSetLaStartsAfresh) {
   }
   EXPECT_EQ(counts[0], 1025u);  // not freed, not changed
 }
+
+namespace {
+
+// The marks of every event and condition as mark_of reads them, and the free counts.
+template <class P>
+std::vector<int> frozen_state(const P& prefix, const downclose_freeze<P>& f) {
+  std::vector<int> s;
+  for (const auto* e : prefix.transitions) s.push_back(f.mark_of(e));
+  for (const auto* c : prefix.places) s.push_back(f.mark_of(c));
+  for (unsigned n : f.free_counts) s.push_back(int(n));
+  return s;
+}
+
+}  // namespace
+
+// The conditions after a boundary, which nothing consumes yet (those of later groups), frozen at
+// level 1 from the start of a search read as if each had been frozen by hand after the past of
+// the group's predecessor: the same marks and free counts after every freezing and clearing of
+// the search, over searches whose boundaries move down and up again.
+TEST(CosetSearch, ConditionsFrozenFromABoundaryReadAsFrozenOneByOne) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    outline_fixture<ll_prefix> fx(seed % 2 ? resource_net() : choice_net());
+    std::mt19937 rng(seed);
+    grow_random_prefix(fx.b, rng, {18, 10, 30});
+    const auto& conds = fx.prefix.places;
+    unsigned first_unconsumed = conds.size();
+    while (first_unconsumed > 0 && conds[first_unconsumed - 1]->postset.empty()) --first_unconsumed;
+    downclose_freeze<ll_prefix> by_hand(&fx.prefix, nullptr), bounded(&fx.prefix, nullptr);
+    for (unsigned round = 0; round < 8; ++round) {
+      const unsigned b = first_unconsumed + unsigned(rng() % (conds.size() - first_unconsumed + 1));
+      SCOPED_TRACE("boundary " + std::to_string(b));
+      if (round % 3 == 0) {
+        by_hand.SET_LA();
+        bounded.SET_LA(b);
+      } else {
+        by_hand.fresh_search();
+        bounded.fresh_search(b);
+      }
+      event* e = fx.prefix.transitions[1 + rng() % (fx.prefix.transitions.size() - 1)];
+      event* p = fx.prefix.transitions[rng() % e->number];
+      by_hand.level = bounded.level = 1;
+      by_hand.handle_ev_dep1(p);
+      bounded.handle_ev_dep1(p);
+      for (unsigned i = b; i < conds.size(); ++i) by_hand.cond_stack.append(conds[i]);
+      by_hand.handle_cond_conf();
+      ASSERT_EQ(frozen_state(fx.prefix, by_hand), frozen_state(fx.prefix, bounded));
+      by_hand.level = bounded.level = 2;
+      by_hand.handle_ev_dep1(e);
+      bounded.handle_ev_dep1(e);
+      ASSERT_EQ(frozen_state(fx.prefix, by_hand), frozen_state(fx.prefix, bounded));
+      // A free condition chosen at level 3, then the choice undone.
+      std::vector<condition*> free;
+      for (condition* c : conds)
+        if (!by_hand.mark_of(c)) free.push_back(c);
+      if (free.empty()) continue;
+      condition* x = free[rng() % free.size()];
+      by_hand.level = bounded.level = 3;
+      for (auto* f : {&by_hand, &bounded}) {
+        f->cond_stack.append(x);
+        f->handle_cond_conf();
+        if (x->pre_event) f->handle_ev_dep1(x->pre_event);
+      }
+      ASSERT_EQ(frozen_state(fx.prefix, by_hand), frozen_state(fx.prefix, bounded));
+      for (auto* f : {&by_hand, &bounded}) {
+        if (x->pre_event) f->clear_ev_dep1(x->pre_event);
+        f->cond_stack.append(x);
+        f->clear_cond_conf();
+      }
+      ASSERT_EQ(frozen_state(fx.prefix, by_hand), frozen_state(fx.prefix, bounded));
+    }
+  }
+}
