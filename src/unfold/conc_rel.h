@@ -22,33 +22,22 @@ class Concurrency_Relation {
   typedef typename P::EVENT E;
   typedef typename P::CONDITION C;
 
-  // The row pointers come in blocks of ROWS_PER_BLOCK, each made when its first row is stored:
-  // a large capacity costs only its short table of blocks until the prefix grows into it.
-  static constexpr unsigned ROWS_PER_BLOCK = 4096;
-  typedef std::atomic<BitArray*> row_slot;
-
   const dyn_arr<E*>& events;      // the prefix's; not owned
   const dyn_arr<C*>& conditions;  // the prefix's; not owned
   const unsigned capacity;        // rows
-  // capacity / ROWS_PER_BLOCK blocks (rounded up), null until made; owned with their rows.
-  std::atomic<row_slot*>* blocks;
+  std::atomic<BitArray*>* rows;   // capacity entries, null until made; owned with the rows
   mutable std::atomic<unsigned> sleepers{0};  // workers asleep in wait_row
 
   Concurrency_Relation(const P& prefix, unsigned capacity_)
       : events(prefix.transitions),
         conditions(prefix.places),
         capacity(capacity_),
-        blocks(new std::atomic<row_slot*>[block_count()]) {
-    for (unsigned b = 0; b < block_count(); ++b) blocks[b].store(nullptr, std::memory_order_relaxed);
+        rows(new std::atomic<BitArray*>[capacity_]) {
+    for (unsigned k = 0; k < capacity; ++k) rows[k].store(nullptr, std::memory_order_relaxed);
   }
   ~Concurrency_Relation() {
-    for (unsigned b = 0; b < block_count(); ++b) {
-      row_slot* block = blocks[b].load(std::memory_order_relaxed);
-      if (!block) continue;
-      for (unsigned k = 0; k < ROWS_PER_BLOCK; ++k) delete block[k].load(std::memory_order_relaxed);
-      delete[] block;
-    }
-    delete[] blocks;
+    for (unsigned k = 0; k < capacity; ++k) delete rows[k].load(std::memory_order_relaxed);
+    delete[] rows;
   }
   Concurrency_Relation(const Concurrency_Relation&) = delete;
   Concurrency_Relation& operator=(const Concurrency_Relation&) = delete;
@@ -57,16 +46,12 @@ class Concurrency_Relation {
   bool holds(unsigned n) const { return n <= capacity; }
 
   // The row of the event numbered k + 1, or null while it is not made.
-  const BitArray* row(unsigned k) const {
-    const row_slot* block = blocks[k / ROWS_PER_BLOCK].load(std::memory_order_acquire);
-    return block ? block[k % ROWS_PER_BLOCK].load(std::memory_order_acquire) : nullptr;
-  }
+  const BitArray* row(unsigned k) const { return rows[k].load(std::memory_order_acquire); }
   // Publishes a complete row (taken over) for the event numbered k + 1, waking the workers that
   // sleep on a row, if any.
   void set_row(unsigned k, BitArray* r) {
-    row_slot& slot = slot_of(k);
-    slot.store(r, std::memory_order_seq_cst);
-    if (sleepers.load(std::memory_order_seq_cst)) slot.notify_all();
+    rows[k].store(r, std::memory_order_seq_cst);
+    if (sleepers.load(std::memory_order_seq_cst)) rows[k].notify_all();
   }
   // The row of the event numbered k + 1, once another worker has made it. A wait of up to about
   // a tenth of a millisecond yields; a longer one sleeps until the row is published, so that
@@ -82,10 +67,8 @@ class Concurrency_Relation {
       if (!r && spin % 16 == 0 && std::chrono::steady_clock::now() > until) break;
     }
     if (r) return *r;
-    // The row's block is made before sleeping on its slot, by whichever worker comes first.
-    row_slot& slot = const_cast<Concurrency_Relation*>(this)->slot_of(k);
     sleepers.fetch_add(1, std::memory_order_seq_cst);
-    while (!(r = slot.load(std::memory_order_seq_cst))) slot.wait(nullptr, std::memory_order_seq_cst);
+    while (!(r = rows[k].load(std::memory_order_seq_cst))) rows[k].wait(nullptr, std::memory_order_seq_cst);
     sleepers.fetch_sub(1, std::memory_order_seq_cst);
     return *r;
   }
@@ -155,24 +138,5 @@ class Concurrency_Relation {
     }
     for (unsigned i = own; i < n; ++i) r->set(i);
     set_row(e->number - 1, r);
-  }
-
- private:
-  unsigned block_count() const { return (capacity + ROWS_PER_BLOCK - 1) / ROWS_PER_BLOCK; }
-
-  // The slot of row k, making its block when it is not there yet; of two workers making one
-  // block at once, one keeps its block and the other takes that one.
-  row_slot& slot_of(unsigned k) {
-    std::atomic<row_slot*>& b = blocks[k / ROWS_PER_BLOCK];
-    row_slot* block = b.load(std::memory_order_acquire);
-    if (!block) {
-      row_slot* made = new row_slot[ROWS_PER_BLOCK];
-      for (unsigned i = 0; i < ROWS_PER_BLOCK; ++i) made[i].store(nullptr, std::memory_order_relaxed);
-      if (b.compare_exchange_strong(block, made, std::memory_order_acq_rel, std::memory_order_acquire))
-        block = made;
-      else
-        delete[] made;
-    }
-    return block[k % ROWS_PER_BLOCK];
   }
 };
