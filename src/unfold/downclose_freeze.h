@@ -7,9 +7,7 @@
 // unfolder runs, and none after).
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "core/dyn_arr.h"
@@ -42,9 +40,6 @@ class downclose_freeze {
   dyn_arr<int16_t> ev_marks;
   dyn_arr<int16_t> cond_marks;
 
-  // No condition lies beyond the frozen boundary.
-  static constexpr unsigned NONE_FROZEN = std::numeric_limits<unsigned>::max();
-
   // With null place counts, the instance counts the prefix's conditions itself.
   downclose_freeze(const P* p, dyn_arr<unsigned>* counts)
       : place_counts(counts), net(p->original_net), prefix(p), counted_places(p->original_net->places.size()) {
@@ -52,8 +47,6 @@ class downclose_freeze {
     zero_marks(cond_marks, INITIAL_MARKS);
     free_counts.extend(net->places.size());
     for (unsigned& n : free_counts) n = 0;
-    beyond_counts.extend(net->places.size());
-    for (unsigned& n : beyond_counts) n = 0;
     if (!place_counts) create_pl_count_array();
   }
   downclose_freeze(const downclose_freeze&) = delete;
@@ -63,8 +56,7 @@ class downclose_freeze {
   }
 
   int16_t mark_of(const E* e) const { return ev_marks[e->number - 1]; }
-  // A condition beyond the frozen boundary reads as frozen at level 1 as conflicting.
-  int16_t mark_of(const C* c) const { return beyond(c) ? int16_t(-1) : cond_marks[c->number - 1]; }
+  int16_t mark_of(const C* c) const { return cond_marks[c->number - 1]; }
   unsigned free_count_of(const C* c) const { return free_counts[place_of(c)]; }
 
   // A new place-count array counting the conditions of the prefix, owned by this instance.
@@ -78,40 +70,34 @@ class downclose_freeze {
     owns_place_counts = true;
   }
 
-  // A new search: every event and condition of the prefix free, every place count free. The
-  // conditions from index first_frozen on (number minus one) are frozen at level 1 as conflicting
-  // from the start, without a mark of their own: they have no consumers yet (the conditions of
-  // the groups after the one being extended), so freezing them would freeze nothing else, and
-  // marking them one by one would cost each group the size of all the groups after it.
-  void SET_LA(unsigned first_frozen = NONE_FROZEN) {
+  // A new search: every event and condition of the prefix free, every place count free.
+  void SET_LA() {
     cover(ev_marks, prefix->transitions.size());
     cover(cond_marks, prefix->places.size());
     touched.clear();
     touched_room = (prefix->transitions.size() + prefix->places.size()) / 8;
-    move_frozen_boundary(first_frozen);
+    free_counts = *place_counts;
     counted_places.clear();
-    for (unsigned p = 0; p < free_counts.size(); ++p) free_counts[p] = (*place_counts)[p] - beyond_counts[p];
     synced_conditions = prefix->places.size();
   }
 
   // The same new search, undoing only the marks set since the last one when they are few: a
   // search whose walks stay local then costs nothing in the size of the prefix. The free counts
-  // are taken afresh from the place counts for the places counted down since, for the places of
-  // the conditions added to the prefix since (the place counts grow only with the prefix's
-  // conditions), and for the places of the conditions that crossed the frozen boundary.
-  void fresh_search(unsigned first_frozen = NONE_FROZEN) {
+  // are taken afresh from the place counts for the places counted down since, and for the
+  // places of the conditions added to the prefix since (the place counts grow only with the
+  // prefix's conditions).
+  void fresh_search() {
     const unsigned n = prefix->transitions.size(), m = prefix->places.size();
     if (ev_marks.size() < n || cond_marks.size() < m || !touched_room || m < synced_conditions) {
-      SET_LA(first_frozen);
+      SET_LA();
       return;
     }
     for (int16_t* t : touched) *t = 0;
     touched.clear();
     touched_room = (n + m) / 8;
-    move_frozen_boundary(first_frozen);
     for (unsigned i = synced_conditions; i < m; ++i) counted_places.insert(place_of(prefix->places[i]));
     synced_conditions = m;
-    for (unsigned p : counted_places.list) free_counts[p] = (*place_counts)[p] - beyond_counts[p];
+    for (unsigned p : counted_places.list) free_counts[p] = (*place_counts)[p];
     counted_places.clear();
   }
 
@@ -204,7 +190,7 @@ class downclose_freeze {
     while (!cond_work.empty()) {
       C* c = cond_work.back();
       cond_work.pop_back();
-      if (beyond(c) || !take<FREEZE, FUTURE>(mark(c))) continue;
+      if (!take<FREEZE, FUTURE>(mark(c))) continue;
       count<FREEZE>(c);
       for (E* g : c->postset)
         if (take<FREEZE, CONSUMER>(mark(g))) push_all(g->postset);
@@ -227,35 +213,6 @@ class downclose_freeze {
   // once, and the number of the prefix's conditions the free counts were taken from.
   listed_set counted_places;
   unsigned synced_conditions = 0;
-  // The frozen boundary: the conditions with indexes in [beyond_from, beyond_to) are frozen
-  // without marks, beyond_to being the number of the prefix's conditions at the last new search;
-  // per place, how many of them it labels.
-  unsigned beyond_from = 0, beyond_to = 0;
-  dyn_arr<unsigned> beyond_counts;
-
-  bool beyond(const C* c) const { return c->number - 1 >= beyond_from && c->number - 1 < beyond_to; }
-
-  // Moves the boundary to first_frozen (at most the number of conditions), counting the
-  // conditions that cross it: the work follows how far it moves, which over one slice's groups,
-  // taken from the last to the first, is the size of the slice.
-  void move_frozen_boundary(unsigned first_frozen) {
-    const unsigned m = prefix->places.size(), b = std::min(first_frozen, m);
-    if (beyond_from == beyond_to) beyond_from = beyond_to = b;
-    auto shift = [&](unsigned from, unsigned to, int by) {
-      for (unsigned i = from; i < to; ++i) {
-        const unsigned p = place_of(prefix->places[i]);
-        beyond_counts[p] += unsigned(by);
-        counted_places.insert(p);
-      }
-    };
-    shift(beyond_to, m, 1);
-    beyond_to = m;
-    if (b < beyond_from)
-      shift(b, beyond_from, 1);
-    else
-      shift(beyond_from, b, -1);
-    beyond_from = b;
-  }
 
   static unsigned place_of(const C* c) { return c->label->number - 1; }
   int16_t& mark(const E* e) { return ev_marks[e->number - 1]; }

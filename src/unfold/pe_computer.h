@@ -320,12 +320,13 @@ class PE_computer : public downclose_freeze<P> {
       freezing = tree && !tree->children.empty();
     }
     if (freezing) {
+      this->fresh_search();
+      if (E* b = newest_predecessor((*slice)[start])) this->handle_ev_dep1(b);
       unsigned last = 0;  // the number of the group's last condition
       for (unsigned i = k; i-- > 0 && !last;)
         if (!(*slice)[start + i]->postset.empty()) last = (*slice)[start + i]->postset.last()->number;
-      // The conditions of later groups are frozen from the start of the search.
-      this->fresh_search(last);
-      if (E* b = newest_predecessor((*slice)[start])) this->handle_ev_dep1(b);
+      for (unsigned n = last; n < this->prefix->places.size(); ++n) this->cond_stack.append(this->prefix->places[n]);
+      this->handle_cond_conf();
     }
     for (unsigned i = k; i-- > 0;) {
       E* e = (*slice)[start + i];
