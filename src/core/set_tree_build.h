@@ -2,8 +2,12 @@
 // largest subset common to two or more of the current sets first and, among those of one size, the
 // one shared by the most sets. The root it returns belongs to the caller; the input items stay the
 // caller's and are not changed. All state lives in the call, so threads may build tries at once.
+// Pairs of sets are only ever looked at when they share a key, found through an index from each
+// key to the current sets holding it: the work follows the pairs that meet, not the square of the
+// number of sets (the candidates of a transition that feeds a busy place rarely meet).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -45,6 +49,11 @@ struct LST_ITEM {
   unsigned pair_count = 1;
   lst_list<K, L>* list = nullptr;
   LST_ITEM *prev = nullptr, *next = nullptr;
+  // A current set's place in the list of current sets: the list only ever gains records at its
+  // front, so the order of the stamps is the order of the list. Cleared when it stops being one.
+  int64_t stamp = 0;
+  bool current = false;
+  unsigned seen = 0;  // the last partner search that found it
 
   LST_ITEM(const dyn_arr<K>& s, set_tree_node<K, L>* n) : set(s), node(n) {}
   bool operator==(const LST_ITEM& o) const { return cmp_sorted_dyn_arr_silex<K, cmp_set_keys<K>>::eq(set, o.set); }
@@ -94,30 +103,64 @@ class builder {
       delete r;
       r = next;
     }
+    for (record* r : retired) delete r;
   }
 
   node* build(const dyn_arr<set_list_item<K, L>*>& items) {
     n = items.size();
     if (!n) return new node;
     unsigned m = 0;
+    std::vector<unsigned> codes;
+    for (const set_list_item<K, L>* item : items)
+      for (const K& k : item->set) codes.push_back(set_key_traits<K>::code(k));
+    std::sort(codes.begin(), codes.end());
+    if (std::adjacent_find(codes.begin(), codes.end()) == codes.end()) return disjoint(items);
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    key_codes = std::move(codes);
+    holders.resize(key_codes.size());
     for (const set_list_item<K, L>* item : items) {
       node* leaf = new node;
       leaf->labels.append(item->label);
       record* r = new record(item->set, leaf);
       r->set.template sort<C>();
-      current.push_front(r);
+      make_current(r);
       if (r->set.size() > m) m = r->set.size();
     }
     current_count = n;
     size_buckets.resize(m + 1);
     multiplicity_buckets.resize(n + 1);
-    for (record* a = current.first; a; a = a->next)
-      for (record* b = a->next; b; b = b->next) add_pair(a->set, b->set);
+    // Every pair (a, b) with a before b in the list, in the order of a and then of b; pairs that
+    // share no key have no intersection and are passed over.
+    for (record* a = current.first; a; a = a->next) {
+      partners(a->set, a, found);
+      for (record* b : found)
+        if (b->stamp > a->stamp) add_pair(a->set, b->set);
+    }
     if (current_count >= 2) combine_all(m);
     return finish();
   }
 
  private:
+  // No key in two sets, so nothing is shared: what the greedy steps come to at once, a root with
+  // a leaf per non-empty set and the labels of the empty ones, in the list's order (the reverse of
+  // the input's).
+  node* disjoint(const dyn_arr<set_list_item<K, L>*>& items) {
+    node* root = new node;
+    for (unsigned i = items.size(); i-- > 0;) {
+      const set_list_item<K, L>* item = items[i];
+      if (item->set.empty()) {
+        root->labels.append(item->label);
+        continue;
+      }
+      node* leaf = new node;
+      leaf->labels.append(item->label);
+      leaf->elements.append(item->set);
+      leaf->elements.template sort<C>();
+      root->children.append(leaf);
+    }
+    return root;
+  }
+
   // Picks shared subsets level by level (set size, falling) until fewer than two current sets are
   // left or no two of them intersect.
   void combine_all(unsigned m) {
@@ -149,12 +192,9 @@ class builder {
     node* joint = new node;
     record* y = new record(x->set, joint);  // x itself goes with its last pair
     dyn_arr<K> rest;
-    for (record* s = current.first; s;) {
-      record* next = s->next;
-      if (!y->set.template is_subseteq<C>(s->set)) {
-        s = next;
-        continue;
-      }
+    std::vector<record*> holding;
+    containing(y->set, holding);
+    for (record* s : holding) {
       if (s->set.size() == y->set.size()) {
         joint->labels.append(s->node->labels);
         joint->children.append(s->node->children);  // none: a joined set never equals a later choice
@@ -166,17 +206,18 @@ class builder {
         s->node->elements.append(rest);
         joint->children.append(s->node);
       }
-      for (record* o = current.first; o; o = o->next)
-        if (o != s) drop_pair(s->set, o->set);
+      partners(s->set, s, found);
+      for (record* o : found) drop_pair(s->set, o->set);
       current.unlink(s);
+      s->current = false;
       --current_count;
-      delete s;
-      s = next;
+      retired.push_back(s);  // the index may still name it
     }
-    for (record* s = current.first; s; s = s->next) add_pair(y->set, s->set);
+    partners(y->set, nullptr, found);
+    for (record* s : found) add_pair(y->set, s->set);
     shrink(joint->children);
     shrink(joint->labels);
-    current.push_front(y);
+    make_current(y);
     ++current_count;
   }
 
@@ -250,11 +291,78 @@ class builder {
     --r->pair_count;
   }
 
-  // The probe's set becomes a ∩ b; false when it is empty.
+  // The probe's set becomes a ∩ b, in the probe's own storage; false when it is empty.
   bool intersect(const dyn_arr<K>& a, const dyn_arr<K>& b) {
-    probe.set = a;
-    probe.set.template intersect<C>(b);
+    probe.set.clear();
+    for (unsigned i = 0, j = 0; i < a.size() && j < b.size();) {
+      if (C::less(a[i], b[j]))
+        ++i;
+      else if (C::less(b[j], a[i]))
+        ++j;
+      else {
+        probe.set.append(a[i]);
+        ++i;
+        ++j;
+      }
+    }
     return !probe.set.empty();
+  }
+
+  // Puts r at the front of the list of current sets and into the index of its keys.
+  void make_current(record* r) {
+    current.push_front(r);
+    r->stamp = --front_stamp;
+    r->current = true;
+    for (const K& k : r->set) holders[key_index(k)].push_back(r);
+  }
+
+  unsigned key_index(const K& k) const {
+    return unsigned(std::lower_bound(key_codes.begin(), key_codes.end(), set_key_traits<K>::code(k)) -
+                    key_codes.begin());
+  }
+
+  // The current sets other than self that share a key with set, in list order. The index drops
+  // the records that are no longer current as it goes.
+  void partners(const dyn_arr<K>& set, const record* self, std::vector<record*>& out) {
+    out.clear();
+    ++search;
+    unsigned lists = 0;  // keys that gave partners
+    for (const K& k : set) {
+      std::vector<record*>& h = holders[key_index(k)];
+      const size_t before = out.size();
+      unsigned w = 0;
+      for (record* r : h) {
+        if (!r->current) continue;
+        h[w++] = r;
+        if (r == self || r->seen == search) continue;
+        r->seen = search;
+        out.push_back(r);
+      }
+      h.resize(w);
+      lists += out.size() > before;
+    }
+    // A key's holders joined it in turn, each at the front of the list: one key's partners are in
+    // list order backwards.
+    if (lists <= 1)
+      std::reverse(out.begin(), out.end());
+    else
+      in_list_order(out);
+  }
+
+  // The current sets that contain set (not empty), in list order: those holding its rarest key
+  // that hold all of it.
+  void containing(const dyn_arr<K>& set, std::vector<record*>& out) {
+    out.clear();
+    unsigned rarest = key_index(set[0]);
+    for (const K& k : set)
+      if (holders[key_index(k)].size() < holders[rarest].size()) rarest = key_index(k);
+    for (record* r : holders[rarest])
+      if (r->current && set.template is_subseteq<C>(r->set)) out.push_back(r);
+    in_list_order(out);
+  }
+
+  static void in_list_order(std::vector<record*>& rs) {
+    std::sort(rs.begin(), rs.end(), [](const record* a, const record* b) { return a->stamp < b->stamp; });
   }
 
   unsigned n = 0;              // input items
@@ -264,6 +372,14 @@ class builder {
   std::vector<list> size_buckets, multiplicity_buckets;
   unordered_set_ptr<record> intersections;  // every non-empty intersection of two current sets
   record probe{dyn_arr<K>(), nullptr};      // look-up key
+  // The index: the keys' codes in ascending order, and per key the records that held it while
+  // current (those that still are, and some that were).
+  std::vector<unsigned> key_codes;
+  std::vector<std::vector<record*>> holders;
+  int64_t front_stamp = 0;
+  unsigned search = 0;
+  std::vector<record*> found;    // scratch of partners
+  std::vector<record*> retired;  // former current sets, deleted with the builder
 };
 
 }  // namespace set_tree_detail

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/proc.h"
+#include "support/ref_set_tree.h"
 #include "support/written_text.h"
 #include "unfold/set_tree_text.h"
 #include "unfold/set_forest.h"
@@ -149,6 +150,43 @@ TEST(SetTree, RandomFamiliesKeepTheInvariants) {
     delete a;
     delete b;
     delete c;
+  }
+}
+
+// Larger families, with the shapes that preset trees meet: sets that overlap at random, sets that
+// share one busy key beside keys of their own, repeated sets, empty sets and pairwise disjoint
+// sets. The trie is the plain builder's, to the order of every node's elements, labels and
+// children.
+TEST(SetTree, SameTriesAsThePlainBuilder) {
+  std::mt19937 rng(46);
+  for (unsigned round = 0; round < 400; ++round) {
+    const unsigned kind = round % 4, n = 1 + rng() % 40, universe = 2 + rng() % 14;
+    family f;
+    for (unsigned i = 0; i < n; ++i) {
+      std::vector<unsigned> keys;
+      if (kind == 0) {
+        for (unsigned k = 0; k < universe; ++k)
+          if (rng() % (2 + round % 5) == 0) keys.push_back(k);
+      } else if (kind == 1) {
+        if (rng() % 4) keys.push_back(1);
+        for (unsigned k = rng() % 3; k-- > 0;) keys.push_back(100 * (i + 1) + k);
+      } else if (kind == 2) {
+        if (i > 0 && rng() % 3 == 0) keys = f[rng() % i].first;
+        else
+          for (unsigned k = 0; k < universe; ++k)
+            if (rng() % 4 == 0) keys.push_back(k);
+      } else {
+        for (unsigned k = rng() % 3; k-- > 0;) keys.push_back(10 * i + k);
+      }
+      std::shuffle(keys.begin(), keys.end(), rng);
+      f.push_back({keys, 7 * i + round % 7});
+    }
+    tree* mine = trie_of(f);
+    tree* plain = ref_build_set_tree(f);
+    ASSERT_EQ(shape(mine), shape(plain)) << "round " << round;
+    check_trie(mine, f);
+    delete mine;
+    delete plain;
   }
 }
 
