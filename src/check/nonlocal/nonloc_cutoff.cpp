@@ -86,7 +86,7 @@ void mc_problem_cutoff_implementation_general<X>::check_cutoff(void* event) {
       if (solver.get_lit_assignment(l) == 1) found_conf.append(prefix->transitions[i]);
     }
     found_conf.downclose();
-    if (found_is_smaller()) {
+    if (accepts_found()) {
       dyn_arr<E*> maximal;
       prefix->select_max(found_conf, maximal);
       e->correspondent.assign(maximal);

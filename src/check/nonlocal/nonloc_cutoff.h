@@ -56,6 +56,9 @@ class mc_problem_cutoff_implementation_general : public mc_problem_cutoff_implem
   virtual void generate_label_constraints(const label_literals_sets& labels) = 0;
   // The per-event constraints, in the check group.
   virtual void prepare() {}
+  // Whether C (found_conf), which the solver found, becomes e's correspondent; otherwise C and
+  // every configuration that holds it are blocked. Here: C is smaller than [e].
+  virtual bool accepts_found() { return found_is_smaller(); }
 
   // The group describing C, and the clause group of the per-event constraints.
   ev_cond_group& ecg0() { return *problem.groups[0]; }

@@ -9,9 +9,12 @@
 
 #include <atomic>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "core/error.h"
+#include "unfold/final_state_hl.h"
+#include "unfold/hl_binding.h"
 #include "unfold/ltl/emptiness_check.h"
 #include "unfold/ltl/ltl_net.h"
 #include "unfold/pe_computer.h"
@@ -38,6 +41,8 @@ class ltl_final_state : public FS {
   typedef typename FS::E E;
   typedef typename FS::PREFIX P;
 
+  static constexpr bool high_level = std::is_base_of_v<Final_State_HL<P>, FS>;
+
   // The prefix must be one of an LTL net (the process ends with an Error otherwise).
   explicit ltl_final_state(const P* p) : FS(p), net_(ltl_net_of<N>(p->original_net)) {}
 
@@ -47,6 +52,37 @@ class ltl_final_state : public FS {
     return false;
   }
   bool produces_outputs(const E* e) const override { return !is_L(e); }
+
+  // Whether the place (index from 0) holds a token in the state.
+  bool holds_token(unsigned place) const {
+    if constexpr (high_level)
+      return this->tokens[place] != nullptr;
+    else
+      return this->marking[place] != 0;
+  }
+
+  // Puts the outputs of e's transition (for high-level nets their values under e's binding) on
+  // the places of the state that hold no token yet. An output on a place that stays marked adds
+  // nothing a transition could test, and is not a second token: no unsafety is reported.
+  void mark_outputs_on_empty_places(const E* e) {
+    const auto* t = e->label;
+    if (!t) return;
+    if constexpr (high_level) {
+      dyn_arr<const PNToken*> colours;
+      if (!hl_event_binding(e, colours)) return;
+      for (unsigned k = 0; k < t->postset.size(); ++k) {
+        const unsigned p = t->postset[k]->number - 1;
+        if (holds_token(p)) continue;
+        PNToken* v = k < t->tp_exprs.size() ? hl_arc_value(t, k, colours) : PNToken::dot.copy();
+        if (!v) continue;  // no value: nothing is put on the place
+        this->created.append(v);
+        this->mark_place(p, v);
+      }
+    } else {
+      for (auto* q : t->postset)
+        if (!holds_token(q->number - 1)) this->mark_place_black(q->number - 1);
+    }
+  }
 
  private:
   const LTL_Net<N>& net_;
@@ -149,8 +185,8 @@ class LTL_PE_computer : public C {
   }
 
   // Whether the Buechi automaton accepts from the state the L-event e (not yet in the prefix)
-  // consumes, following the Buechi transitions that the marking before e enables; A holds [e]
-  // and its final state afterwards.
+  // consumes, following the Buechi transitions enabled by the marking before e together with
+  // the outputs of e's transition; A holds [e] and that state afterwards.
   bool check_Buechi_acceptance(E* e) {
     this->lc_A->compute(e);
     this->fs_A->compute(*this->lc_A);
@@ -160,6 +196,10 @@ class LTL_PE_computer : public C {
       this->fs_A->mark_place(p, c->get_color());
       if (net_.buechi_places.test(p)) a = p;
     }
+    // The state of [e] is read from its cut, which leaves e's own outputs out: they count here,
+    // as the transition fired would put them.
+    state& fs = static_cast<state&>(*this->fs_A);
+    fs.mark_outputs_on_empty_places(e);
     // An L-event that consumes no Buechi place has no automaton state: it is not accepted.
     if (a == ~0u) return false;
     unsigned start = ~0u;
@@ -167,8 +207,8 @@ class LTL_PE_computer : public C {
       const unsigned q = net_.buechi_place_list[j];
       if (q == a)
         start = j;
-      else
-        this->fs_A->mark_place_black(q);
+      else if (!fs.holds_token(q))
+        fs.mark_place_black(q);
     }
     acceptance_checker.enabled.clear();
     for (unsigned j = 0; j < net_.buechi_transition_list.size(); ++j)

@@ -5,17 +5,20 @@
 #include "support/proc.h"
 #include "teskal.h"
 #include "unfold/ltl/ltl_fixtures.h"
+#include "unfold/ltl/ltl_library_run.h"
 #include "unfold/unfolder/unfolder_fixtures.h"
 
 namespace {
 
-// The verdict of the unfolder agrees with the explicit search, and its trace is a violation.
-void expect_agrees(const ltl_case& c, const ltl_run_options& o) {
+// The verdict of the unfolder agrees with the explicit search, and its trace is a violation. The
+// trace is returned as "prefix | loop".
+std::string expect_agrees(const ltl_case& c, const ltl_run_options& o) {
   auto net = c.net();
   ltl_oracle_verdict v = ltl_oracle_check(c.plain());
-  ASSERT_TRUE(v.safe) << c.what;
+  EXPECT_TRUE(v.safe) << c.what;
   ltl_unfolder_run r(*net, o);
-  ASSERT_TRUE(r.prefix) << c.what;
+  EXPECT_TRUE(r.prefix) << c.what;
+  if (!r.prefix) return "";
   EXPECT_EQ(r.violation, v.violation()) << c.what << " with " << o.threads << " threads";
   EXPECT_TRUE(r.cutoffs_have_no_successors()) << c.what;
   if (r.violation) {
@@ -25,6 +28,67 @@ void expect_agrees(const ltl_case& c, const ltl_run_options& o) {
     EXPECT_EQ(r.trace_prefix, "");
     EXPECT_EQ(r.trace_loop, "");
   }
+  return r.trace_prefix + " | " + r.trace_loop;
+}
+
+// _L:l takes _B:q0 and marks _V:r, which the accepting self-loop _B:loop needs beside _A:q1, so
+// the automaton accepts from _B:q0 only with l's own output counted; after l, spin1 and spin2
+// cycle for ever: a livelock. In the twin _B:loop needs _V:s, which nothing marks: no violation.
+ltl_case livelock_through_the_l_output(bool twin) {
+  const char* guard = twin ? "_V:s" : "_V:r";
+  return {twin ? "an accepting loop on a place nothing marks" : "an accepting loop on the L-transition's output",
+          {{"_B:q0", 1}, {"_A:q1", 0}, {"_V:p", 1}, {"_V:r", 0}, {"c1", 1}, {"c2", 0}, {"_V:s", 0}},
+          {{"_B:go", {"_B:q0", "_V:p"}, {"_A:q1", "_V:p"}},
+           {"_B:loop", {"_A:q1", guard}, {"_A:q1", guard}},
+           {"_L:l", {"_B:q0"}, {"_V:r"}},
+           {"spin1", {"c1"}, {"c2"}},
+           {"spin2", {"c2"}, {"c1"}}}};
+}
+
+// The same as a high-level net: the monitor's places hold the plain token, l puts a 2 on _V:r,
+// and _B:loop takes a 2 there (in the twin a 1, which never comes).
+std::string hl_livelock_through_the_l_output(bool twin) {
+  return std::string(
+             "PEP\nHLNet\nFORMAT_N\nPL\n"
+             "1\"_B:q0\"10@0z\"{dot}\"Z\"{dot}\"\n"
+             "2\"_A:q1\"10@10Z\"{dot}\"\n"
+             "3\"_V:p\"10@20z\"{1}\"Z\"{1}\"\n"
+             "4\"_V:r\"10@30Z\"{1..2}\"\n"
+             "5\"c1\"10@40z\"{1}\"Z\"{1}\"\n"
+             "6\"c2\"10@50Z\"{1}\"\n"
+             "TR\n"
+             "1\"_B:go\"50@0\n"
+             "2\"_B:loop\"50@10g\"y = ") +
+         (twin ? "1" : "2") +
+         "\"\n"
+         "3\"_L:l\"50@20\n"
+         "4\"spin1\"50@30\n"
+         "5\"spin2\"50@40\n"
+         "TP\n1<2p\"x\"\n1<3p\"y\"\n2<2p\"x\"\n2<4p\"y\"\n3<4p\"2\"\n4<6p\"x\"\n5<5p\"x\"\n"
+         "PT\n1>1p\"x\"\n3>1p\"y\"\n2>2p\"x\"\n4>2p\"y\"\n1>3p\"x\"\n5>4p\"x\"\n6>5p\"x\"\n";
+}
+
+// The verdicts on the net and its twin at the orders given, with and without the non-local
+// check; as STGs of dummies and as high-level nets at order 3.
+void expect_livelock_through_the_l_output(int threads, std::initializer_list<int> orders) {
+  std::vector<ltl_library_job> jobs;
+  std::string expected_lines;
+  for (bool twin : {false, true}) {
+    const ltl_case c = livelock_through_the_l_output(twin);
+    const std::string expected = twin ? " | " : "_L:l | spin1,spin2";
+    EXPECT_EQ(ltl_oracle_check(c.plain()).livelock, !twin) << c.what;
+    for (int order : orders)
+      for (int non_local : {0, 1})
+        EXPECT_EQ(expect_agrees(c, {threads, order, 0, 0, non_local}), expected)
+            << c.what << ", order " << order << ", non-local " << non_local;
+    EXPECT_EQ(expect_agrees(c, {threads, 3, 0, 16}), expected) << c.what << " with a concurrency relation";
+    jobs.push_back({ltl_kind::stg, c.stg_text(), 3, threads});
+    jobs.push_back({ltl_kind::hl, hl_livelock_through_the_l_output(twin), 3, threads});
+    expected_lines += twin ? "[] []\n[] []\n" : "[d._L:l] [d.spin1,d.spin2]\n[_L:l] [spin1,spin2]\n";
+  }
+  proc_result r = ltl_library_run(jobs);
+  EXPECT_EQ(r.out, expected_lines) << r.err;
+  EXPECT_LE(r.status, 1) << r.err;
 }
 
 }  // namespace
@@ -67,6 +131,17 @@ TEST(LtlUnfolder, TinySystemsAsStgs) {
     prefix.reset();
     u.reset();
   }
+}
+
+// The automaton's acceptance at an L-event counts the outputs of the L-transition (the state
+// before the event with the event's transition fired, its preset marked again), in every net
+// kind.
+TEST(LtlUnfolder, TheAcceptanceOfAnLEventCountsItsTransitionsOutputs) {
+  expect_livelock_through_the_l_output(1, {1, 2, 3, 4});
+}
+
+TEST(LtlUnfolderThreads, TheAcceptanceOfAnLEventCountsItsTransitionsOutputs) {
+  expect_livelock_through_the_l_output(4, {3});
 }
 
 TEST(LtlUnfolderThreads, EightThreadsGiveTheSameVerdicts) {
