@@ -24,9 +24,14 @@ bool same_mp_event(const E* a, const E* b) {
 }  // namespace
 
 template <class PREFIX, class MP>
-MPconverter<PREFIX, MP>::MPconverter(const PREFIX& p) : prefix(&p) {
+MPconverter<PREFIX, MP>::MPconverter(const PREFIX& p) : prefix(&p), output_depths(p.transitions.size()) {
   depths.extend(p.places.size());
   for (unsigned& d : depths) d = 0;
+}
+
+template <class PREFIX, class MP>
+bool MPconverter<PREFIX, MP>::outputs_missing(const typename PREFIX::EVENT* e) {
+  return e->is_cutoff() && e->postset.empty() && e->label && !e->label->postset.empty();
 }
 
 template <class PREFIX, class MP>
@@ -34,12 +39,17 @@ void MPconverter<PREFIX, MP>::compute_node_depths_safe() {
   for (auto* c : prefix->places)
     if (!c->pre_event) depths[c->number - 1] = 1;
   // Every event once, with the Parikh vector of its local configuration.
-  for (typename PREFIX::lc_iterator it(*prefix); it.current; it.next())
-    for (auto* c : it.current->postset) {
-      unsigned d = c->label->get_init_marking();
-      for (auto* t : c->label->preset) d += it.tr_counters[t->number - 1];
-      depths[c->number - 1] = d;
-    }
+  for (typename PREFIX::lc_iterator it(*prefix); it.current; it.next()) {
+    auto depth_on = [&](const auto* place) {
+      unsigned d = place->get_init_marking();
+      for (auto* t : place->preset) d += it.tr_counters[t->number - 1];
+      return d;
+    };
+    const auto* e = it.current;
+    for (auto* c : e->postset) depths[c->number - 1] = depth_on(c->label);
+    if (outputs_missing(e))
+      for (auto* q : e->label->postset) output_depths[e->number - 1].push_back(depth_on(q));
+  }
 }
 
 template <class PREFIX, class MP>
@@ -51,21 +61,25 @@ MP* MPconverter<PREFIX, MP>::fuse_nodes() const {
   // The mp-condition of each (place, depth), found by place number and depth; the slots are made
   // as depths turn up, so nothing depends on the order of the prefix's conditions.
   std::vector<std::vector<C*>> by_depth(prefix->original_net->places.size());
-  auto mp_condition = [&](const typename PREFIX::CONDITION* c) -> C*& {
-    std::vector<C*>& slots = by_depth[c->label->number - 1];
-    unsigned d = depths[c->number - 1];
+  auto mp_condition_at = [&](auto* place, unsigned d, bool initial) -> C* {
+    std::vector<C*>& slots = by_depth[place->number - 1];
     if (slots.size() < d) slots.resize(d, nullptr);
-    return slots[d - 1];
-  };
-  for (auto* c : prefix->places) {
-    C*& m = mp_condition(c);
-    bool initial = !c->pre_event;
-    if (m) {
-      if (initial) ++m->tokens;
-      continue;
+    C*& m = slots[d - 1];
+    if (!m) {
+      m = new C(0, place, d, 0);
+      mp->add_place(m);
     }
-    m = new C(0, c->label, depths[c->number - 1], initial ? 1 : 0);
-    mp->add_place(m);
+    if (initial) ++m->tokens;
+    return m;
+  };
+  auto mp_condition = [&](const typename PREFIX::CONDITION* c, bool initial = false) {
+    return mp_condition_at(c->label, depths[c->number - 1], initial);
+  };
+  for (auto* c : prefix->places) mp_condition(c, !c->pre_event);
+  // The outputs of the cut-offs without postset conditions are made before the sort as well.
+  for (auto* x : prefix->transitions) {
+    const std::vector<unsigned>& out = output_depths[x->number - 1];
+    for (unsigned k = 0; k < out.size(); ++k) mp_condition_at(x->label->postset[k], out[k], false);
   }
   mp->template sort_places<cmp_MPconditions<C>>();
 
@@ -74,6 +88,8 @@ MP* MPconverter<PREFIX, MP>::fuse_nodes() const {
     if (x->is_cutoff()) e->set_cutoff(true);
     for (auto* c : x->preset) e->preset.append(mp_condition(c));
     for (auto* c : x->postset) e->postset.append(mp_condition(c));
+    const std::vector<unsigned>& out = output_depths[x->number - 1];
+    for (unsigned k = 0; k < out.size(); ++k) e->postset.append(mp_condition_at(x->label->postset[k], out[k], false));
     mp->add_transition(e);
   }
   mp->sort_transition_prepostsets();

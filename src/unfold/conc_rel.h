@@ -94,8 +94,13 @@ class Concurrency_Relation {
   // round, in its own producer's row, which may be another new event's: the rows of the events
   // before e are waited for. An event without postset conditions gets no row; one without preset
   // conditions starts from every condition before it.
-  void compute_row(const E* e) {
-    if (e->postset.empty()) return;
+  //
+  // Returns a condition found concurrent with e's postset that lies on a place of it, or null:
+  // such a pair puts two tokens on one place. Only the conditions tested one by one are looked
+  // at (those newer than the row of some producer of e's preset), so null does not mean that
+  // there is none.
+  const C* compute_row(const E* e) {
+    if (e->postset.empty()) return nullptr;
     const unsigned n = e->postset.last()->number, own = n - e->postset.size();
     const E* newest = nullptr;
     for (const C* c : e->preset)
@@ -123,6 +128,7 @@ class Concurrency_Relation {
     }
     for (unsigned i = own; i < n; ++i) r->reset(i);
     const unsigned* words = r->get_words();
+    const C* twin = nullptr;
     for (unsigned i = least; i < own; ++i) {
       if (!words[i / 32]) {
         i |= 31;  // a word without a set bit
@@ -135,8 +141,17 @@ class Concurrency_Relation {
           r->reset(i);
           break;
         }
+      if (!twin && r->test(i) && on_a_place_of(conditions[i], e->postset)) twin = conditions[i];
     }
     for (unsigned i = own; i < n; ++i) r->set(i);
     set_row(e->number - 1, r);
+    return twin;
+  }
+
+ private:
+  static bool on_a_place_of(const C* c, const dyn_arr<C*>& conditions) {
+    for (const C* d : conditions)
+      if (d->label == c->label) return true;
+    return false;
   }
 };

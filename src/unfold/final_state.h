@@ -77,6 +77,14 @@ class Final_State {
     Error(message(name, get_trace_string(events)));
     exit_with_error_level();
   }
+
+  // Two concurrent conditions of one place are two tokens on it at once: reported as above, with
+  // the producers of the two, and the process ends.
+  [[noreturn]] void report_concurrent_conditions(const C* a, const C* b) const {
+    report_unsafety(a->label->number - 1, a->pre_event, b->pre_event, unsafety_message());
+  }
+  // The text of the report of a place that gets a second token.
+  virtual message_builder unsafety_message() const { return non_safe_net; }
 };
 
 // The avalanche of a 32-bit value: every output bit depends on every input bit.
@@ -321,7 +329,7 @@ class Final_State_LL_safe : public Final_State_LL<P> {
     E* e1 = produced.size() > 0 ? produced[0]->pre_event : nullptr;
     E* e2 = produced.size() > 1 ? produced[1]->pre_event : nullptr;
     for (C* c : temporary) delete c;
-    this->report_unsafety(place, e1, e2, non_safe_net);
+    this->report_unsafety(place, e1, e2, this->unsafety_message());
   }
 };
 

@@ -94,6 +94,7 @@ class Final_State_HL_strictly_safe : public Final_State_HL<P> {
     for (const PNToken*& t : tokens) t = nullptr;
     for (E*& e : producers) e = nullptr;
   }
+  typename base::message_builder unsafety_message() const override { return non_strictly_safe_net; }
 
   uint32_t compute_hash_code() const override {
     uint32_t h = 12345;
@@ -136,7 +137,7 @@ class Final_State_HL_strictly_safe : public Final_State_HL<P> {
 
   // A second token on a place is reported with the producers of both and ends the process.
   void add_token(unsigned place, const PNToken* token, E* e) override {
-    if (tokens[place]) this->report_unsafety(place, producers[place], e, non_strictly_safe_net);
+    if (tokens[place]) this->report_unsafety(place, producers[place], e, this->unsafety_message());
     tokens[place] = token;
     producers[place] = e;
   }

@@ -130,7 +130,10 @@ class PE_computer : public downclose_freeze<P> {
   // choice of free conditions for the places of its children.
   void Gen_events(E* g, const index_set_tree* node) {
     const bool deeper = !node->children.empty();
-    if (deeper) this->handle_ev_dep1(g);
+    if (deeper) {
+      this->handle_ev_dep1(g);
+      if (g == current_event) report_second_tokens();
+    }
     for (unsigned u : node->labels) instantiate(u);
     for (const index_set_tree* c : node->children) {
       if (!feasible(c)) continue;
@@ -143,6 +146,20 @@ class PE_computer : public downclose_freeze<P> {
       }
     }
     if (deeper) this->clear_ev_dep1(g);
+  }
+
+  // With the past of the current event frozen, the free conditions are its postset and the
+  // older conditions concurrent with that postset: a place of the postset with a second free
+  // condition holds two tokens at once, and the net is not safe (the process ends).
+  void report_second_tokens() const {
+    for (const C* y : current_event->postset) {
+      const unsigned p = place_of(y);
+      if (this->free_counts[p] < 2) continue;
+      for (unsigned x : *(*place_conditions)[p]) {
+        const C* c = this->prefix->places[x];
+        if (this->mark_of(c) == 0 && c->pre_event != current_event) fs_A->report_concurrent_conditions(c, y);
+      }
+    }
   }
 
   // Whether some transition can be reached at or below the node: its places are forced or have
@@ -174,6 +191,15 @@ class PE_computer : public downclose_freeze<P> {
   }
 
   // ---- the relation search ----
+  // Makes the relation's row of a new event of the prefix. A condition that the row finds
+  // concurrent with the event's postset on a place of it is a second token there: the net is not
+  // safe, and the process ends with the report of the two conditions.
+  void compute_conc_rel_row(const E* e) {
+    if (const C* twin = conc_rel->compute_row(e))
+      for (const C* c : e->postset)
+        if (c->label == twin->label) fs_A->report_concurrent_conditions(twin, c);
+  }
+
   void update_queue_conc_rel(unsigned group) {
     const unsigned start = group_starts[group];
     for (unsigned i = group_sizes[group]; i-- > 0;) {

@@ -61,26 +61,36 @@ TEST(MergedProcessConversion, RandomSafeNetsReachExactlyTheReachableMarkings) {
 }
 
 TEST(MergedProcessConversion, RingGivesOneEventPerTransitionAndTheReturnedToken) {
-  for (unsigned n : {1u, 2u, 5u}) {
-    SCOPED_TRACE(n);
-    prefix_of_net<ll_prefix> f(ring_net(n), cutoff_layout::in_place);
-    auto mp = convert(f.prefix);
-    ASSERT_TRUE(mp_invariants_hold(*mp));
-    EXPECT_EQ(mp->transitions.size(), n);
-    ASSERT_EQ(mp->places.size(), n + 1);
-    // p1 at depths 1 and 2 (the second produced by the cut-off), every other place once.
-    EXPECT_EQ(mp->places[0]->depth, 1u);
-    EXPECT_EQ(mp->places[0]->tokens, 1u);
-    EXPECT_EQ(mp->places[1]->label, f.net->places[0]);
-    EXPECT_EQ(mp->places[1]->depth, 2u);
-    EXPECT_TRUE(mp->transitions.last()->is_cutoff());
-    EXPECT_TRUE(mp->places[1]->is_post_cutoff());
-    // Without the cut-off's condition, as the unfolder leaves it, the returned token is missing.
-    prefix_of_net<ll_prefix> g(ring_net(n), cutoff_layout::unfolder);
-    auto mp2 = convert(g.prefix);
-    ASSERT_TRUE(mp_invariants_hold(*mp2));
-    EXPECT_EQ(mp2->transitions.size(), n);
-    EXPECT_EQ(mp2->places.size(), n);
+  for (unsigned n : {1u, 2u, 5u})
+    for (cutoff_layout layout : {cutoff_layout::in_place, cutoff_layout::unfolder}) {
+      SCOPED_TRACE(std::to_string(n) + ", " + layout_name(layout));
+      prefix_of_net<ll_prefix> f(ring_net(n), layout);
+      auto mp = convert(f.prefix);
+      ASSERT_TRUE(mp_invariants_hold(*mp));
+      EXPECT_EQ(mp->transitions.size(), n);
+      ASSERT_EQ(mp->places.size(), n + 1);
+      // p1 at depths 1 and 2 (the second produced by the cut-off, also when the prefix holds no
+      // condition for it), every other place once.
+      EXPECT_EQ(mp->places[0]->depth, 1u);
+      EXPECT_EQ(mp->places[0]->tokens, 1u);
+      EXPECT_EQ(mp->places[1]->label, f.net->places[0]);
+      EXPECT_EQ(mp->places[1]->depth, 2u);
+      EXPECT_EQ(mp->places[1]->tokens, 0u);
+      ASSERT_TRUE(mp->transitions.last()->is_cutoff());
+      EXPECT_EQ(mp->transitions.last()->postset.size(), 1u);
+      EXPECT_TRUE(mp->places[1]->is_post_cutoff());
+    }
+}
+
+TEST(MergedProcessConversion, CutoffsWithoutConditionsGiveWhatCutoffsWithConditionsGive) {
+  // The unfolder makes no conditions for its cut-offs; a prefix file holds them. Both prefixes
+  // of a net give the same merged process, its cut-offs fused with equal events as they come.
+  for (const named_net& n : conversion_nets()) {
+    SCOPED_TRACE(n.title);
+    prefix_of_net<ll_prefix> without(n, cutoff_layout::unfolder), with(n, cutoff_layout::in_place);
+    EXPECT_EQ(mp_text(*convert(without.prefix)), mp_text(*convert(with.prefix)));
+    prefix_of_net<STGPrefix> stg_without(n, cutoff_layout::unfolder), stg_with(n, cutoff_layout::in_place);
+    EXPECT_EQ(mp_text(*convert(stg_without.prefix)), mp_text(*convert(stg_with.prefix)));
   }
 }
 

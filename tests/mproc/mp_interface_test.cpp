@@ -11,7 +11,10 @@
 #include "net/dot_check.h"
 #include "support/mp_invariants.h"
 #include "support/proc.h"
+#include "support/stg_text.h"
+#include "support/unfolder_client.h"
 #include "teskal.h"
+#include "unfold/small_nets.h"
 
 namespace {
 
@@ -33,6 +36,63 @@ void use_handle(void* mp, const temp_dir& dir) {
                   std::to_string(TESKAL_get_number_of_transitons(mp)) + "|";
   for (const std::string& t : printed()) s += t;
   fputs(s.c_str(), stdout);
+}
+
+// The input and output place names of every transition of the net, one line each; the arcs of
+// a transition only where shown says so.
+template <class N, class F>
+std::string arcs_by_name(const N& net, F shown) {
+  std::string s;
+  for (auto* t : net.transitions) {
+    s += t->get_name() + ":";
+    if (shown(t))
+      for (auto* p : t->preset) s += " " + p->get_name();
+    s += " ->";
+    if (shown(t))
+      for (auto* p : t->postset) s += " " + p->get_name();
+    s += "\n";
+  }
+  return s;
+}
+
+// The arcs of the net that the reader rebuilds from a ".mp" file.
+std::string arcs_of_mp_file(const std::string& file) {
+  void* mp = TESKAL_read_mproc(file.c_str());
+  void* net = TESKAL_get_mp_net(mp);
+  std::string s = net ? arcs_by_name(*from_handle<LLNet>(net), [](auto*) { return true; }) : "no net";
+  TESKAL_free_memory(mp);
+  TESKAL_free_memory(net);
+  return s;
+}
+
+// Unfolds the net, merges the prefix and the prefix written to a prefix file and read back, and
+// expects the two ".mp" files to be the same bytes, from which the reader rebuilds the net's arcs.
+template <class N>
+void expect_same_merge_both_ways(N& net, int order, const temp_dir& dir) {
+  constexpr bool stg = std::is_same_v<N, STGNet>;
+  auto merge = [](void* prefix) { return stg ? TESKAL_stg_merge(prefix) : TESKAL_ll_merge(prefix); };
+  std::string occurring;
+  ASSERT_TRUE(with_unfolding(net, unfolder_options{.order = order}, [&](auto& prefix) {
+    void* mp = merge(handle_of(&prefix));
+    TESKAL_write_net(mp, dir.file("built.mp"), "mp");
+    TESKAL_free_memory(mp);
+    TESKAL_write_net(handle_of(&prefix), dir.file("prefix.mci"), "mci");
+    // The reader gives arcs to the transitions that occur.
+    occurring = arcs_by_name(net, [&](auto* t) {
+      for (auto* e : prefix.transitions)
+        if (e->label == t) return true;
+      return false;
+    });
+  }));
+  const std::string mci = dir.file("prefix.mci");
+  void* read = stg ? TESKAL_read_stg_prefix(mci.c_str()) : TESKAL_read_ll_prefix(mci.c_str());
+  void* mp = merge(read);
+  TESKAL_write_net(mp, dir.file("read.mp"), "mp");
+  TESKAL_free_memory(mp);
+  TESKAL_free_memory(read);
+  ASSERT_LT(TESKAL_error_level(0), 2u);
+  EXPECT_EQ(dir.read("built.mp"), dir.read("read.mp"));
+  EXPECT_EQ(arcs_of_mp_file(dir.file("built.mp")), occurring);
 }
 
 // The records of the mp-conditions and mp-events in a ".mp" text, with the header.
@@ -122,4 +182,29 @@ TEST(MergedProcessInterface, MergedProcessWithoutNet) {
   ll_merged_process mp;
   EXPECT_EQ(TESKAL_get_mp_net(static_cast<abstract_object*>(&mp)), nullptr);
   EXPECT_EQ(mp_text(mp), "0 0 0 0\n1\n");
+}
+
+TEST(MergedProcessInterface, BuiltPrefixAndItsFileMergeIntoTheSameBytes) {
+  // The unfolder's cut-offs have no postset conditions; the prefix file gives them the places of
+  // their transitions' postsets. On the ring p1 -> t1 -> p2 -> t2 -> p3 -> t3 -> p1 the cut-off t3
+  // produces p1 at depth 2 either way, and the net read from the ".mp" file has t3's output arc.
+  temp_dir dir;
+  std::vector<named_net> nets = conversion_nets();
+  nets.push_back(ring_net(3));
+  for (const named_net& n : nets)
+    for (int order : {0, 3}) {
+      SCOPED_TRACE(n.title + ", order " + std::to_string(order));
+      auto ll = library_net_of<LLNet>(oracle_of(n));
+      ll->sort_nodes();  // as a net reader leaves it, and as the prefix file's reader rebuilds it
+      expect_same_merge_both_ways(*ll, order, dir);
+      auto stg = library_net_of<STGNet>(oracle_of(n));
+      stg->sort_nodes();
+      expect_same_merge_both_ways(*stg, order, dir);
+    }
+  for (const auto& [name, text] : stg_small_nets()) {
+    SCOPED_TRACE(name);
+    auto stg = stg_of_g_text(text);
+    ASSERT_TRUE(stg);
+    expect_same_merge_both_ways(*stg, 3, dir);
+  }
 }

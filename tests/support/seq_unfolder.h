@@ -240,7 +240,7 @@ class seq_unfolder {
     if (conc_rel && !conc_rel->holds(prefix.transitions.size() + slice.size())) abandon_concurrency_relation();
     for (E* e : slice) add_event(e);
     if (conc_rel)
-      for (E* e : slice) conc_rel->compute_row(e);
+      for (E* e : slice) computers[0]->compute_conc_rel_row(e);
     if (before_groups) before_groups(*this);
     extend_groups();
   }

@@ -103,13 +103,15 @@ TEST(CompletePrefix, WithoutCutoffsThePrefixKeepsTheOtherEvents) {
 }
 
 TEST(CompletePrefix, UnsafeNetsEndTheProcessNamingThePlace) {
-  for (const named_outline& n : unsafe_small_nets())
+  // Every order sees these nets turn unsafe (a local configuration with two tokens, or two
+  // concurrent conditions of one place met by the co-set search); the reference unfolder names
+  // the place under a total order, where configurations that meet give it away as well.
+  for (const named_outline& n : unsafe_small_nets()) {
+    auto net = net_of<LLNet>(n.outline);
+    const ref_prefix want = ref_unfold(ref_net_of(*net));
+    ASSERT_TRUE(want.unsafe) << n.name;
     for (unsigned order = 0; order <= 4; ++order) {
       SCOPED_TRACE(n.name + ", order " + std::to_string(order));
-      auto net = net_of<LLNet>(n.outline);
-      ref_options r;
-      r.order = order;
-      const ref_prefix want = ref_unfold(ref_net_of(*net), r);
       seq_options o;
       o.order = order;
       proc_result res = run_in_child([&] {
@@ -117,15 +119,11 @@ TEST(CompletePrefix, UnsafeNetsEndTheProcessNamingThePlace) {
         seq_unfolder<ll_computer> d(prefix, o);
         return d.run() ? 0 : 1;
       });
-      if (!want.unsafe) {
-        // Only the total orders see that two configurations reach one marking.
-        EXPECT_EQ(res.status, 0) << res.err;
-        continue;
-      }
       EXPECT_EQ(res.status, 2);
       const std::string head = "\nError: the net is not safe: place " + want.unsafe_place + "\ntrace: ";
       EXPECT_EQ(res.err.substr(0, head.size()), head);
     }
+  }
 }
 
 TEST(CompletePrefix, HighLevelNetRepresentsTheReachableColourMarkings) {

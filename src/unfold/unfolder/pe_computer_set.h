@@ -296,7 +296,7 @@ class PE_computer_set : public abstract_builder {
         computers[i]->update_queue(k - 1);
         break;
       case TaskManager::CMD_CONC_REL:
-        conc_rel->compute_row((*slice)[slice->size() - k]);
+        computers[i]->compute_conc_rel_row((*slice)[slice->size() - k]);
         break;
       default:
         cutoff_checkers[i]->checker->check_cutoff((*slice)[slice->size() - k]);
