@@ -1,7 +1,12 @@
 # The memory-overflow test of morvel runs a copy of it built without sanitizers (an address-space
 # limit and AddressSanitizer do not mix); in a tree without sanitizers morvel itself serves.
 if(TESKAL_SANITIZE)
-  add_library(teskal_unsanitized STATIC EXCLUDE_FROM_ALL ${TESKAL_SOURCES} ${TESKAL_GENERATED})
+  # Only the part of the library that morvel links: the subsystems up to the translator and the
+  # interface functions it calls.
+  set(_morvel_sources ${TESKAL_SOURCES})
+  list(FILTER _morvel_sources INCLUDE REGEX
+    "/src/(core|net|netio|picalc|platform/sis)/|/src/driver/(lib_setup|teskal_net|teskal_report)\\.cpp$")
+  add_library(teskal_unsanitized STATIC EXCLUDE_FROM_ALL ${_morvel_sources} ${TESKAL_GENERATED})
   target_include_directories(teskal_unsanitized PUBLIC ${CMAKE_SOURCE_DIR}/include
     PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(teskal_unsanitized PUBLIC Threads::Threads)

@@ -141,7 +141,8 @@ TEST(CorrespondingConfiguration, AssignResetAndCopy) {
   ASSERT_NE(copy.holder(), nullptr);
   EXPECT_NE(copy.holder(), m.holder());
   EXPECT_EQ(listed(copy), "e3,e1,e2");
-  copy = copy;
+  mark& same = copy;
+  copy = same;  // assignment to itself
   EXPECT_EQ(listed(copy), "e3,e1,e2");
   // Replacing or dropping a holder deletes it, never the listed events.
   m.assign(three);
