@@ -28,8 +28,9 @@ class mc_STG_basic : public mc_problem_pref_templ<STGPrefix> {
   BitArray_templ<unsigned int> dummies;
   // Per signal index: its value before any event, 0 or 1 (see derive_initial_values).
   dyn_arr<unsigned> initial_values;
-  // Per signal index: set by build_signal_tracers for a signal whose toggles occur side by side;
-  // its code is the parity of its events, and it has no tracers.
+  // Per signal index: set by build_signal_tracers for a signal whose toggles occur side by side
+  // (it stays set while the prefix grows); its code is the parity of its events, and it has no
+  // tracers.
   BitArray parity_coded;
 
   // Reads the options of the base problem and none of its own.
@@ -103,8 +104,6 @@ class mc_STG_basic : public mc_problem_pref_templ<STGPrefix> {
   // event list and the events of the signal below it; the STG's value for a signal that only
   // toggles or has no events.
   void derive_initial_values();
-  // The number of events of e's signal in [e] besides e, and in pred the greatest of them.
-  unsigned signal_events_below(STGevent* e, STGevent** pred) const;
   // Whether some configuration holds both events and neither lies below the other.
   bool concurrent(STGevent* e, STGevent* f) const;
 
@@ -114,13 +113,19 @@ class mc_STG_basic : public mc_problem_pref_templ<STGPrefix> {
 
  private:
   void delete_tracers();
-  // Per event position: its signal predecessor, and the number of events of its signal below it.
-  void signal_history(dyn_arr<STGevent*>& preds, dyn_arr<unsigned>& below) const;
-  // Checks that the events of one signal (with, per event number - 1, the events of its signal
-  // below it and its predecessor among them) follow one another, or marks the signal
-  // parity_coded when only toggles are side by side; false after reporting an inconsistency.
-  bool check_signal_order(const dyn_arr<STGevent*>& events, const dyn_arr<unsigned>& below,
-                          const dyn_arr<STGevent*>& preds);
+  // Per event position, for the events analysed so far: its signal predecessor and the number
+  // of events of its signal below it. Events never change, and the prefix only grows, so an
+  // analysis is extended, not made again; another prefix starts it afresh.
+  dyn_arr<STGevent*> signal_preds;
+  dyn_arr<unsigned> signal_below;
+  const STGevent* last_analysed = nullptr;
+  // The number of events whose signals' order build_signal_tracers has checked.
+  unsigned order_checked = 0;
+  void update_signal_history();
+  // Checks that the events of one signal (in list order) follow one another, or marks the signal
+  // parity_coded when only toggles are side by side; pairs of events checked before are passed
+  // over. False after reporting an inconsistency.
+  bool check_signal_order(const dyn_arr<STGevent*>& events);
   // What the complementary-set literals were made for: the pair of groups, their solver and per
   // event the two event literals they rest on, so that other groups or a reset never see them.
   const ev_cond_group *cs_g1 = nullptr, *cs_g2 = nullptr;

@@ -26,18 +26,35 @@ bool in_conflict(const dyn_arr<STGevent*>& local_e, const BitArray& marks_f) {
 
 }  // namespace
 
-unsigned mc_STG_basic::signal_events_below(STGevent* e, STGevent** pred) const {
+void mc_STG_basic::update_signal_history() {
+  const unsigned n = prefix->transitions.size();
+  unsigned done = signal_preds.size();
+  if (done > n || (done && prefix->transitions[done - 1] != last_analysed)) {
+    // Not the prefix analysed before, grown: start afresh.
+    done = 0;
+    signal_preds.clear();
+    signal_below.clear();
+    order_checked = 0;
+    parity_coded.clear();
+  }
+  signal_preds.extend(n - done);
+  signal_below.extend(n - done);
   dyn_arr<STGevent*> local;
   BitArray marks;
-  prefix->compute_local_conf(e, local, marks);
-  unsigned count = 0;
-  *pred = nullptr;
-  for (STGevent* h : local)
-    if (h != e && h->label && h->label->signal == e->label->signal) {
-      ++count;
-      *pred = h;  // the list is sorted by number
-    }
-  return count;
+  for (unsigned k = done; k < n; ++k) {
+    STGevent* e = prefix->transitions[k];
+    signal_preds[k] = nullptr;
+    signal_below[k] = 0;
+    // The virtual initial event has no transition and dummy events no signal to follow.
+    if (!e->label || is_dummy(e)) continue;
+    prefix->compute_local_conf(e, local, marks);
+    for (STGevent* h : local)
+      if (h != e && h->label && h->label->signal == e->label->signal) {
+        ++signal_below[k];
+        signal_preds[k] = h;  // the list is sorted by number
+      }
+  }
+  last_analysed = n ? prefix->transitions[n - 1] : nullptr;
 }
 
 bool mc_STG_basic::concurrent(STGevent* e, STGevent* f) const {
@@ -64,67 +81,57 @@ void mc_STG_basic::derive_initial_values() {
   // The first rise or fall of a signal decides: its value before that edge is what the edge
   // needs, and every event of the signal below it has flipped the value once. A signal that
   // only toggles keeps the STG's value.
+  update_signal_history();
   for (STGevent* e : prefix->transitions) {
     if (!e->label || e->label->is_dummy() || e->label->sign == '~') continue;
     const unsigned s = e->label->signal->number;
     if (seen[s]) continue;
     seen[s] = true;
-    STGevent* pred;
-    initial_values[s] = (e->label->sign == '+' ? 0 : 1) ^ (signal_events_below(e, &pred) & 1);
-  }
-}
-
-void mc_STG_basic::signal_history(dyn_arr<STGevent*>& preds, dyn_arr<unsigned>& below) const {
-  const unsigned n = prefix->transitions.size();
-  preds.clear();
-  below.clear();
-  preds.extend(n);
-  below.extend(n);
-  for (unsigned k = 0; k < n; ++k) {
-    STGevent* e = prefix->transitions[k];
-    preds[k] = nullptr;
-    below[k] = 0;
-    // The virtual initial event has no transition and dummy events no signal to follow.
-    if (e->label && !is_dummy(e)) below[k] = signal_events_below(e, &preds[k]);
+    initial_values[s] = (e->label->sign == '+' ? 0 : 1) ^ (signal_below[e->number - 1] & 1);
   }
 }
 
 void mc_STG_basic::build_signal_predecessors(dyn_arr<STGevent*>& preds) {
-  dyn_arr<unsigned> below;
-  signal_history(preds, below);
+  update_signal_history();
+  preds = signal_preds;
 }
 
-bool mc_STG_basic::check_signal_order(const dyn_arr<STGevent*>& events, const dyn_arr<unsigned>& below,
-                                      const dyn_arr<STGevent*>& preds) {
-  auto at = [](const dyn_arr<unsigned>& a, const STGevent* e) { return a[e->number - 1]; };
+bool mc_STG_basic::check_signal_order(const dyn_arr<STGevent*>& events) {
+  const unsigned s = events[0]->label->signal->number;
+  auto is_new = [&](const STGevent* e) { return e->number > order_checked; };
+  auto below = [&](const STGevent* e) { return signal_below[e->number - 1]; };
   // The events of the signal in every [e] form a chain exactly when each event has one more
   // below it than its predecessor.
-  bool parallel = false;
+  bool parallel = parity_coded.test(s);
   for (STGevent* e : events) {
-    STGevent* p = preds[e->number - 1];
-    if (at(below, e) != (p ? at(below, p) + 1 : 0)) parallel = true;
+    const STGevent* p = signal_preds[e->number - 1];
+    if (!parallel && is_new(e) && below(e) != (p ? below(p) + 1 : 0)) parallel = true;
   }
   // With chains everywhere, two events side by side in some configuration imply two side by side
   // that share their predecessor: the first ones after the chains part.
   if (!parallel) {
     std::unordered_map<const STGevent*, dyn_arr<STGevent*>> siblings;
-    for (STGevent* e : events) siblings[preds[e->number - 1]].append(e);
+    for (STGevent* e : events) siblings[signal_preds[e->number - 1]].append(e);
     for (const auto& [p, group] : siblings)
       for (unsigned i = 0; i < group.size() && !parallel; ++i)
-        for (unsigned j = i + 1; j < group.size() && !parallel; ++j) parallel = concurrent(group[i], group[j]);
+        for (unsigned j = i + 1; j < group.size() && !parallel; ++j)
+          if (is_new(group[i]) || is_new(group[j])) parallel = concurrent(group[i], group[j]);
   }
   if (!parallel) return true;
   // Two edges side by side are fine only when both toggle: either order of any other pair
-  // gives one of them the wrong value before it.
+  // gives one of them the wrong value before it. A signal found so before had its older pairs
+  // checked then.
+  const bool all_pairs = !parity_coded.test(s);
   for (unsigned i = 0; i < events.size(); ++i)
     for (unsigned j = i + 1; j < events.size(); ++j) {
       if (events[i]->label->sign == '~' && events[j]->label->sign == '~') continue;
+      if (!all_pairs && !is_new(events[i]) && !is_new(events[j])) continue;
       if (concurrent(events[i], events[j])) {
         Error(stg_inconsistent());
         return false;
       }
     }
-  parity_coded.set(events[0]->label->signal->number);
+  parity_coded.set(s);
   return true;
 }
 
@@ -133,13 +140,12 @@ void mc_STG_basic::build_signal_tracers() {
   signal_tracers = new dyn_arr<tracer_list*>(net->signals.size());
   for (unsigned i = 0; i < net->signals.size(); ++i) signal_tracers->append(new tracer_list);
   parity_coded.resize(net->signals.size());
-  parity_coded.clear();
 
   // Every event of a non-dummy signal takes part, cut-offs included: they show what the STG
   // does, though they make and consume no tracer.
-  dyn_arr<unsigned> below;
-  dyn_arr<STGevent*> preds;
-  signal_history(preds, below);
+  update_signal_history();
+  const dyn_arr<unsigned>& below = signal_below;
+  const dyn_arr<STGevent*>& preds = signal_preds;
   dyn_arr<STGcondition*> made;  // per event: the tracer it made
   made.extend(prefix->transitions.size());
   for (STGcondition*& b : made) b = nullptr;
@@ -150,7 +156,7 @@ void mc_STG_basic::build_signal_tracers() {
   for (const STGsignal* s : net->signals) {
     if (s->kind == STG_DUMMY) continue;
     const dyn_arr<STGevent*>& events = of_signal[s->number];
-    if (!events.empty() && !check_signal_order(events, below, preds)) return;
+    if (!events.empty() && !check_signal_order(events)) return;
     // The value before an event is the initial one flipped by every event below it: a rise
     // needs 0, a fall 1, and a toggle is whichever the value allows.
     for (STGevent* e : events) {
@@ -185,4 +191,5 @@ void mc_STG_basic::build_signal_tracers() {
       b->postset.append(e);
     }
   }
+  order_checked = prefix->transitions.size();
 }
