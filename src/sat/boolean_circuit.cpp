@@ -4,10 +4,10 @@
 
 #include "sat/sat_solver.h"
 
-void BooleanCircuit::add_circuit_substructure_gate(variable v, clause_group g, Gate& gate) {
+void BooleanCircuit::add_circuit_substructure_gate(variable v, clause_group g, Gate& gate, Gate::PHASE phase) {
   if (!gate.is_real()) return;
   if (!index.emplace(v, unsigned(gates.size())).second) return;  // the first definition wins
-  gates.push_back(definition{v, std::move(gate), g});
+  gates.push_back(definition{v, std::move(gate), g, phase});
 }
 
 void BooleanCircuit::update_circuit_primary_outputs(variable v) { primary_outputs.insert(v); }

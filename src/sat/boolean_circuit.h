@@ -20,6 +20,8 @@ class BooleanCircuit : public solver_circuit {
     variable output;
     Gate gate;
     clause_group group;
+    // The clauses emitted for the output variable (its positive literal): both ways, or one.
+    Gate::PHASE phase = Gate::PHASE_BOTH;
   };
 
   BooleanCircuit() = default;
@@ -27,9 +29,10 @@ class BooleanCircuit : public solver_circuit {
   BooleanCircuit& operator=(const BooleanCircuit&) = delete;
   ~BooleanCircuit() override = default;
 
-  // Takes over a real gate as the definition of v in group g: constants and buffers are ignored,
-  // and so is a second definition of v (the first one stays and the caller keeps its gate).
-  void add_circuit_substructure_gate(variable v, clause_group g, Gate& gate);
+  // Takes over a real gate as the definition of v in group g, its clauses emitted in the phase
+  // given: constants and buffers are ignored, and so is a second definition of v (the first one
+  // stays and the caller keeps its gate).
+  void add_circuit_substructure_gate(variable v, clause_group g, Gate& gate, Gate::PHASE phase = Gate::PHASE_BOTH);
   // Enters v among the primary outputs.
   void update_circuit_primary_outputs(variable v) override;
   // Drops every definition made in group g; the primary outputs stay.

@@ -106,8 +106,9 @@ class Gate {
   // function.
   literal emit(SAT_solver& solver, clause_group group, PHASE phase);
   // Records an emitted real gate under the variable of its output in the solver's circuit, when
-  // the solver has one; the circuit takes the gate over unless that variable is defined already.
-  void record_in_circuit(SAT_solver& solver, literal output, clause_group group);
+  // the solver has one, with the phase its clauses were emitted in for that output; the circuit
+  // takes the gate over unless that variable is defined already.
+  void record_in_circuit(SAT_solver& solver, literal output, clause_group group, PHASE phase = PHASE_BOTH);
 
  private:
   static constexpr literal unused = literal::LITERAL_UNINITIALIZED;

@@ -81,14 +81,16 @@ literal Gate::generate_SAT(SAT_solver& solver, clause_group group, PHASE phase) 
 
 literal Gate::emit(SAT_solver& solver, clause_group group, PHASE phase) {
   bool flag = normalise();
-  literal o = generate_SAT_raw(solver, group, flag ? -phase : phase);
-  record_in_circuit(solver, o, group);
+  const PHASE emitted = flag ? -phase : phase;
+  literal o = generate_SAT_raw(solver, group, emitted);
+  record_in_circuit(solver, o, group, emitted);
   return flag ? ~o : o;
 }
 
-void Gate::record_in_circuit(SAT_solver& solver, literal output, clause_group group) {
+void Gate::record_in_circuit(SAT_solver& solver, literal output, clause_group group, PHASE phase) {
   if (!is_real()) return;
-  if (BooleanCircuit* circuit = circuit_of(solver)) circuit->add_circuit_substructure_gate(output.var(), group, *this);
+  if (BooleanCircuit* circuit = circuit_of(solver))
+    circuit->add_circuit_substructure_gate(output.var(), group, *this, phase);
 }
 
 literal Gate::generate_SAT_raw(SAT_solver& solver, clause_group group, PHASE phase) {

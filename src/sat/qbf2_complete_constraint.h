@@ -4,9 +4,11 @@
 // standing for the NOR of its universal literals, shared by clauses with the same list.
 // QBF2_solver_universal_circuit first copies into USAT the part of ESAT's gate circuit that
 // depends on universal variables, the existential signals replaced by their values, so that
-// clauses over gate outputs can be expressed too; its prepare attaches the circuit to ESAT
-// (ESAT then owns it) and done deletes it. The NOR and gate literals are defined in the group the
-// solve adds to USAT and are forgotten at the start of every solve. The caches own their keys.
+// clauses over gate outputs can be expressed too; a gate emitted one way only is no part of that
+// circuit (its output is existential, its clauses are clauses like any other). Its prepare
+// attaches the circuit to ESAT (ESAT then owns it) and done deletes it. The NOR and gate literals
+// are defined in the group the solve adds to USAT and are forgotten at the start of every solve.
+// The caches own their keys.
 #pragma once
 
 #include <cstdint>
@@ -79,9 +81,10 @@ class QBF2_solver_universal_circuit : public QBF2_solver_complete_constraint {
   void prepare() override;
   void done() override;
 
-  // circuit_vars, in_circuit and the size of negated, from uvars and ESAT's circuit.
+  // circuit_vars, in_circuit, feeds_one_way and the size of negated, from uvars and ESAT's
+  // circuit.
   void initialise_universal_circuit();
-  // A USAT copy of every gate output of ESAT's circuit, in group g.
+  // A USAT copy of every gate output in circuit_vars, in group g.
   void instantiate_new_circuit(clause_group g);
   // The USAT copy of the gate of v (a gate output of ESAT's circuit), its inputs' copies first;
   // inputs outside the circuit are replaced by their values in ESAT's model.
@@ -89,8 +92,11 @@ class QBF2_solver_universal_circuit : public QBF2_solver_complete_constraint {
   // The blocking clause over universal variables and gate outputs, in group g of USAT.
   void generate_universal_circuit_constraint(clause_group g);
 
-  dyn_arr<variable> circuit_vars;  // the universal variables ascending, then every gate output
-  BitArray in_circuit;             // by ESAT variable: in circuit_vars
+  // The universal variables ascending, then the output of every gate emitted both ways; the
+  // output of a gate emitted one way only is existential.
+  dyn_arr<variable> circuit_vars;
+  BitArray in_circuit;     // by ESAT variable: in circuit_vars
+  BitArray feeds_one_way;  // by ESAT variable in circuit_vars: an input of a gate emitted one way
   std::unordered_map<Gate, literal, gate_content_hasher, gate_content_equal> gate_cache;
   BitArray negated;  // by gate output: its copy is the negation of uvars[v] (of a constant: true)
 

@@ -47,14 +47,27 @@ void QBF2_solver_universal_circuit::initialise_universal_circuit() {
   circuit_vars.clear();
   for (unsigned v = 0; v < uvars.size(); ++v)
     if (is_universal(v)) circuit_vars.append(variable(v));
-  if (const BooleanCircuit* c = circuit_of(*esat))
-    for (const BooleanCircuit::definition& d : c->definitions()) circuit_vars.append(d.output);
+  // A gate emitted one way only does not fix its output: ESAT's model may give it a value its
+  // function does not, and a copy would disagree with the model. Such an output stays out of
+  // the circuit, an existential variable whose gate clauses are clauses like any other.
+  const BooleanCircuit* c = circuit_of(*esat);
+  if (c)
+    for (const BooleanCircuit::definition& d : c->definitions())
+      if (d.phase == Gate::PHASE_BOTH) circuit_vars.append(d.output);
   unsigned m = 0;
   for (variable v : circuit_vars) m = std::max(m, uint32_t(v));
   in_circuit.resize(m + 1);
   in_circuit.clear();
   for (variable v : circuit_vars) in_circuit.set(v);
   negated.resize(m + 1);
+  // The inputs of those gates are used from outside the circuit, as primary outputs are.
+  feeds_one_way.resize(m + 1);
+  feeds_one_way.clear();
+  if (c)
+    for (const BooleanCircuit::definition& d : c->definitions())
+      if (d.phase != Gate::PHASE_BOTH)
+        for (unsigned i = 0; i < d.gate.input_count(); ++i)
+          if (circuit_signal(d.gate.input(i).var())) feeds_one_way.set(d.gate.input(i).var());
 }
 
 void QBF2_solver_universal_circuit::instantiate_new_circuit(clause_group g) {
@@ -63,7 +76,8 @@ void QBF2_solver_universal_circuit::instantiate_new_circuit(clause_group g) {
   const BooleanCircuit* c = circuit_of(*esat);
   if (!c) return;
   for (const BooleanCircuit::definition& d : c->definitions())
-    if (uvar(d.output) == variable::VARIABLE_UNINITIALIZED) instantiate_new_gate(d.output, g);
+    if (circuit_signal(d.output) && uvar(d.output) == variable::VARIABLE_UNINITIALIZED)
+      instantiate_new_gate(d.output, g);
 }
 
 void QBF2_solver_universal_circuit::instantiate_new_gate(variable v, clause_group g) {
@@ -111,7 +125,7 @@ void QBF2_solver_universal_circuit::generate_universal_circuit_constraint(clause
       const variable v = l.var();
       const variable u = uvar(v);
       const bool circuit_literal = circuit_signal(v) && u != variable::VARIABLE_UNINITIALIZED;
-      if (circuit_signal(v) && c && c->gate_of(v) && !c->is_primary_output(v))
+      if (circuit_signal(v) && c && c->gate_of(v) && !c->is_primary_output(v) && !feeds_one_way.test(v))
         return;  // part of the circuit's own definition
       if (circuit_literal) {
         const bool sign = l.sign() != negation_of(v);

@@ -44,14 +44,23 @@ const char* const concurrent =
     "x0 a+\na+ x1\nx1 d\nd x2\nx2 a-\na- x3\ny0 b+\nb+ y1\ny1 b-\nb- y2\n"
     ".marking { x0 y0 }\n.end\n";
 
+// b- fires first, then b~ rises; c toggles first, from 0, and falls after that.
+const char* const toggle_after_fall =
+    ".outputs b c\n.graph\np0 b-\nb- p1\np1 b~\nb~ p2\np2 c~\nc~ p3\np3 c-\nc- p4\n.marking { p0 }\n.end\n";
+// Two toggles of a side by side, then a rise and a toggle that falls: a's code is the parity of
+// its events.
+const char* const parallel_toggles =
+    ".outputs a\n.graph\np0 a~/1\na~/1 p1\nq0 a~/2\na~/2 q1\np1 a+\nq1 a+\na+ r\nr a~/3\na~/3 r1\n"
+    ".marking { p0 q0 }\n.end\n";
+
 struct stg_case {
   const char* name;
   const char* g;
 };
 const stg_case stg_cases[] = {
-    {"falling_with_dummy", falling_with_dummy},
-    {"toggle_and_dummies", toggle_and_dummies},
-    {"concurrent", concurrent},
+    {"falling_with_dummy", falling_with_dummy}, {"toggle_and_dummies", toggle_and_dummies},
+    {"concurrent", concurrent},                 {"toggle_after_fall", toggle_after_fall},
+    {"parallel_toggles", parallel_toggles},
 };
 
 // The values one configuration gives every non-dummy signal, by brute force.
@@ -65,12 +74,16 @@ signal_values oracle_signals(const mc_STG_basic& p, const prefix_oracle& o, cons
   signal_values v;
   v.code.assign(n, 0);
   v.enabled.assign(n, 0);
-  // The first event of a signal in the list tells its initial value.
+  // A signal's first rise or fall in the list tells its initial value: what that edge needs,
+  // flipped once per event of the signal below it. A signal that only toggles starts at 0.
   std::vector<int> initial(n, -1);
   for (STGevent* e : p.prefix->transitions) {
-    if (e->label->is_dummy()) continue;
+    if (e->label->is_dummy() || e->label->sign == '~') continue;
     int& x = initial[e->label->signal->number];
-    if (x < 0) x = e->label->sign == '+' ? 0 : 1;
+    if (x >= 0) continue;
+    x = e->label->sign == '+' ? 0 : 1;
+    for (unsigned k : o.local_configuration(e->number))
+      if (k != e->number && p.prefix->transitions[k - 1]->label->signal == e->label->signal) x ^= 1;
   }
   for (unsigned i = 0; i < n; ++i) v.code[i] = initial[i] == 1;
   for (unsigned k : s) {
@@ -101,6 +114,22 @@ bool fix_and_solve(mc_STG_basic& p, const event_set& s) {
     p.solver->add_unit_clauses(1, &l, q, !s.count(e->number));
   }
   return p.solver->solve(true, true);
+}
+
+// Asks for every signal's code over a finished prefix of the STG in a child process (errors are
+// process-wide); the status is the error level then, or 97 to 99 when the prefix, the problem or
+// the tracers did not come about.
+proc_result codes_in_child(const char* g) {
+  return run_in_child([g] {
+    auto u = finished_prefix(g);
+    if (!u) return 99;
+    mc_opt o = problem_options();
+    mc_STG_basic p(&u->prefix, o);
+    p.new_ec_group();
+    if (error_level(0) >= 2) return 98;
+    p.generate_partial_code_constraints(nullptr, *p.groups[0], clause_group::CLAUSE_GROUP_PERSISTENT);
+    return p.signal_tracers ? int(error_level(0)) : 97;
+  });
 }
 
 }  // namespace
@@ -254,18 +283,32 @@ TEST(StgProblem, WithoutDummiesNothingIsMarkedOrAdded) {
   EXPECT_EQ(p.solver->backend->num_clauses(), before);
 }
 
+// Every edge of a signal that cannot follow what lies before it, seen in a finished prefix.
+TEST(StgProblem, EdgesAgainstTheValueBeforeThemAreInconsistent) {
+  const stg_case cases[] = {
+      {"rise after a rise", ".outputs s\n.graph\np0 s+\ns+ p1\np1 s+/2\ns+/2 p2\n.marking { p0 }\n.end\n"},
+      {"rise after a toggled rise",
+       ".outputs s\n.graph\np0 s-\ns- p1\np1 s~\ns~ p2\np2 s+\ns+ p3\n.marking { p0 }\n.end\n"},
+      {"fall after a toggled fall",
+       ".outputs s\n.graph\np0 s+\ns+ p1\np1 s~\ns~ p2\np2 s-\ns- p3\n.marking { p0 }\n.end\n"},
+      // A rise beside a fall, and two rises side by side below a toggle.
+      {"rise beside a fall", ".outputs s\n.graph\np0 s+\ns+ p1\nq0 s-\ns- q1\n.marking { p0 q0 }\n.end\n"},
+      {"rises side by side",
+       ".outputs s\n.graph\np0 s+/1\ns+/1 p1\nq0 s+/2\ns+/2 q1\np1 s~\nq1 s~\ns~ r\n.marking { p0 q0 }\n.end\n"},
+      {"a rise beside a toggle",
+       ".outputs s\n.graph\np0 s+\ns+ p1\nq0 s~\ns~ q1\n.marking { p0 q0 }\n.end\n"},
+  };
+  for (const stg_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    proc_result r = codes_in_child(c.g);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("\nError: the STG is inconsistent\n"), std::string::npos) << r.err;
+  }
+}
+
 TEST(StgProblem, FallingAfterFallingIsInconsistent) {
   // s- twice in sequence: the second has no rise to consume.
-  proc_result r = run_in_child([] {
-    auto u = finished_prefix(".outputs s\n.graph\np0 s-\ns- p1\np1 s-/2\ns-/2 p2\n.marking { p0 }\n.end\n");
-    if (!u) return 99;
-    mc_opt o = problem_options();
-    mc_STG_basic p(&u->prefix, o);
-    p.new_ec_group();
-    if (error_level(0) >= 2) return 98;
-    p.generate_partial_code_constraints(nullptr, *p.groups[0], clause_group::CLAUSE_GROUP_PERSISTENT);
-    return p.signal_tracers ? int(error_level(0)) : 97;
-  });
+  proc_result r = codes_in_child(".outputs s\n.graph\np0 s-\ns- p1\np1 s-/2\ns-/2 p2\n.marking { p0 }\n.end\n");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("\nError: the STG is inconsistent\n"), std::string::npos) << r.err;
 }

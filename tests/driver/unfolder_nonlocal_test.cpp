@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -260,6 +261,188 @@ TEST(UnfolderNonlocal, WithTheConcurrencyRelation) {
     ASSERT_TRUE(net);
     const ref_stg stg = ref_stg_of(*net);
     same_with_relation(TESKAL_new_unfolder_manager_stg, *net, &stg, std::type_identity<STGPrefix>{});
+  }
+}
+
+namespace {
+
+// Signal codes with toggles: the non-local check either reports "the STG is inconsistent" or
+// gives a prefix whose cut-off-free configurations reach exactly the states (marking and signal
+// values) that the explorer finds.
+
+// An STG read from ".g" text with the explorer's verdict and states.
+struct explored_stg {
+  std::unique_ptr<STGNet> net;
+  ref_stg stg;
+  bool consistent = false;
+  std::set<ref_stg_state> states;
+};
+
+explored_stg explore(const std::string& g) {
+  explored_stg x;
+  x.net = stg_of_g_text(g);
+  if (!x.net) return x;
+  x.stg = ref_stg_of(*x.net);
+  const oracle_space sp = ref_explore_stg(ref_net_of(*x.net), x.stg);
+  x.consistent = ref_consistent(sp, x.stg);
+  x.states = ref_stg_states(sp);
+  return x;
+}
+
+// Unfolds the STG with the non-local check: the prefix's cut-off-free configurations reach
+// exactly the explorer's states, and no error was reported.
+::testing::AssertionResult nonlocal_reaches_the_states(explored_stg& x, unsigned order, unsigned threads) {
+  if (!x.net) return ::testing::AssertionFailure() << "the STG was not read";
+  auto built = build<STGPrefix>(TESKAL_new_unfolder_manager_stg, *x.net, unfolder_options(1, order, threads));
+  if (TESKAL_error_level(0) >= 2) return ::testing::AssertionFailure() << "an error was reported";
+  if (!built.prefix) return ::testing::AssertionFailure() << "no prefix";
+  const std::set<ref_stg_state> got = ref_cutoff_free_states(ref_prefix_of(*built.prefix, &x.stg));
+  if (got == x.states) return ::testing::AssertionSuccess();
+  auto text = [](const ref_stg_state& st) {
+    std::string t;
+    for (const std::string& n : st.first) t += n + " ";
+    t += "/";
+    for (unsigned v : st.second) t += " " + std::to_string(v);
+    return t;
+  };
+  ::testing::AssertionResult r = ::testing::AssertionFailure();
+  for (const ref_stg_state& st : x.states)
+    if (!got.count(st)) r << "\n  reachable, not represented: " << text(st);
+  for (const ref_stg_state& st : got)
+    if (!x.states.count(st)) r << "\n  represented, not reachable: " << text(st);
+  return r;
+}
+
+// The same in a child process, for STGs that may raise the process-wide error level: status 0
+// when the states are the explorer's, 3 when they are not, otherwise the error level.
+proc_result nonlocal_states_in_child(explored_stg& x, unsigned order, unsigned threads) {
+  return run_in_child([&] {
+    ::testing::AssertionResult r = nonlocal_reaches_the_states(x, order, threads);
+    if (r) return 0;
+    if (TESKAL_error_level(0) >= 2) return int(TESKAL_error_level(0));
+    fprintf(stderr, "%s", r.message());
+    return 3;
+  });
+}
+
+const char* const inconsistent_message = "\nError: the STG is inconsistent\n";
+
+// A random safe STG: two or three cycles of two or three places, each holding one token, and
+// transitions that each move the token of one or two of them, so that no place ever holds two.
+// Signals: outputs a and b, input c; half of the edges are toggles.
+std::string random_stg(std::mt19937& rng) {
+  const unsigned components = 2 + rng() % 2;
+  std::vector<unsigned> sizes;
+  for (unsigned i = 0; i < components; ++i) sizes.push_back(2 + rng() % 2);
+  const unsigned transitions = 4 + rng() % 3;
+  std::string g = ".outputs a b\n.inputs c\n.graph\n";
+  for (unsigned k = 0; k < transitions; ++k) {
+    const std::string name = std::string(1, "abc"[rng() % 3]) + "+-~~"[rng() % 4] + "/" + std::to_string(k);
+    // The first transitions leave the marked places, so that every token can move.
+    const unsigned first = k < components ? k : rng() % components;
+    std::vector<unsigned> moved{first};
+    if (rng() % 2) moved.push_back((first + 1 + rng() % (components - 1)) % components);
+    for (unsigned i : moved) {
+      const unsigned from = k < components && i == first ? 0 : rng() % sizes[i];
+      const unsigned to = (from + 1 + rng() % (sizes[i] - 1)) % sizes[i];
+      g += "q" + std::to_string(i) + "_" + std::to_string(from) + " " + name + "\n";
+      g += name + " q" + std::to_string(i) + "_" + std::to_string(to) + "\n";
+    }
+  }
+  g += ".marking {";
+  for (unsigned i = 0; i < components; ++i) g += " q" + std::to_string(i) + "_0";
+  return g + " }\n.end\n";
+}
+
+struct signal_case {
+  const char* name;
+  const char* g;
+  bool consistent;
+};
+const signal_case signal_cases[] = {
+    // c- fires first, then c~ is a rise.
+    {"toggle after a fall",
+     ".outputs b c\n.inputs i\n.internal x\n.graph\n"
+     "q1_1 b~/0\nb~/0 q1_0\nq0_0 b~/0\nb~/0 q0_1\nq0_1 i+/1\ni+/1 q0_0\nq1_0 c~/2\nc~/2 q1_2\nq2_2 c~/2\n"
+     "c~/2 q2_0\nq1_1 x~/3\nx~/3 q1_2\nq2_0 c-/4\nc-/4 q2_2\nq2_2 b+/5\nb+/5 q2_3\nq0_0 b+/5\nb+/5 q0_1\n"
+     ".marking { q0_0 q1_0 q2_0 }\n.end\n",
+     true},
+    // a starts at 0 (a- needs a 1 after one toggle); the toggle rises, b toggles alone.
+    {"toggle first, then a fall",
+     ".outputs a b\n.graph\np0 a~\na~ p1\np1 a-\na- p2\np2 b~\nb~ p0\n.marking { p0 }\n.end\n", true},
+    // Two toggles of a side by side, joined by a rise: a is 0 again after both.
+    {"concurrent toggles",
+     ".outputs a\n.graph\np0 a~/1\na~/1 p1\nq0 a~/2\na~/2 q1\np1 a+\nq1 a+\na+ r\nr a-\na- p0 q0\n"
+     ".marking { p0 q0 }\n.end\n",
+     true},
+    // Two cycles toggling a, never joined.
+    {"independent toggles",
+     ".outputs a\n.graph\np0 a~/1\na~/1 p1\np1 a~/3\na~/3 p0\nq0 a~/2\na~/2 q1\nq1 a~/4\na~/4 q0\n"
+     ".marking { p0 q0 }\n.end\n",
+     true},
+    // The second rise is followed by more events, so that the check meets it.
+    {"rise after a rise",
+     ".outputs a b\n.graph\np0 a+\na+ p1\np1 a+/2\na+/2 p2\np2 b+\nb+ p3\np3 b-\nb- p4\n.marking { p0 }\n.end\n",
+     false},
+    {"fall after a toggled fall",
+     ".outputs a b\n.graph\np0 a+\na+ p1\np1 a~\na~ p2\np2 a-\na- p3\np3 b+\nb+ p4\np4 b-\nb- p5\n"
+     ".marking { p0 }\n.end\n",
+     false},
+    // a+ and a- side by side, never joined: one order of the two is inconsistent.
+    {"concurrent rise and fall",
+     ".outputs a b\n.graph\np0 a+\na+ p1\nq0 a-\na- q1\np1 b+\nb+ p2\n.marking { p0 q0 }\n.end\n", false},
+    // Two rises of a side by side below a toggle.
+    {"concurrent rises",
+     ".outputs a\n.graph\np0 a+/1\na+/1 p1\nq0 a+/2\na+/2 q1\np1 a~\nq1 a~\na~ r\n.marking { p0 q0 }\n.end\n", false},
+};
+
+}  // namespace
+
+// Toggles take their direction from the value before them; two edges of one direction in a row
+// are reported. The explorer agrees on which STGs are consistent.
+TEST(UnfolderNonlocal, StgSignalCodesWithToggles) {
+  for (const signal_case& c : signal_cases) {
+    SCOPED_TRACE(c.name);
+    explored_stg x = explore(c.g);
+    ASSERT_EQ(x.consistent, c.consistent);
+    if (!c.consistent) {
+      // In a child process, which costs far more under the sanitizers: one order.
+      proc_result r = nonlocal_states_in_child(x, 3, 1);
+      EXPECT_EQ(r.status, 2) << r.err;
+      EXPECT_NE(r.err.find(inconsistent_message), std::string::npos) << r.err;
+      continue;
+    }
+    for (unsigned order : {1u, 3u, 4u}) {
+      SCOPED_TRACE("order " + std::to_string(order));
+      EXPECT_TRUE(nonlocal_reaches_the_states(x, order, 1));
+    }
+  }
+}
+
+// Random STGs with toggles against the explorer: a consistent one unfolds to its states without
+// an error; an inconsistent one is reported, or else still unfolds to its states.
+TEST(UnfolderNonlocal, RandomStgsWithTogglesAgreeWithTheExplorer) {
+  std::mt19937 rng(20250611);
+  // An inconsistent STG is unfolded in a child process, which costs far more under the
+  // sanitizers: a few of them are enough.
+  unsigned inconsistent = 0;
+  for (unsigned k = 0; k < 60; ++k) {
+    const std::string g = random_stg(rng);
+    SCOPED_TRACE(g);
+    explored_stg x = explore(g);
+    if (x.consistent) {
+      for (unsigned order : {1u, 3u}) {
+        SCOPED_TRACE("order " + std::to_string(order));
+        EXPECT_TRUE(nonlocal_reaches_the_states(x, order, 1));
+      }
+      continue;
+    }
+    if (++inconsistent > 6) continue;
+    proc_result r = nonlocal_states_in_child(x, 3, 1);
+    if (r.status == 2)
+      EXPECT_NE(r.err.find(inconsistent_message), std::string::npos) << r.err;
+    else
+      EXPECT_EQ(r.status, 0) << r.err;
   }
 }
 

@@ -107,3 +107,27 @@ TEST(BooleanCircuit, FollowsTheSolver) {
   EXPECT_TRUE(c.definitions().empty());
   EXPECT_TRUE(c.get_primary_outputs().empty());
 }
+
+// The circuit keeps the phase the clauses of each output variable were emitted in: the caller's,
+// complemented when normalising negated the gate.
+TEST(BooleanCircuit, RecordsThePhaseOfTheOutputVariable) {
+  SAT_solver solver(1, false, false);
+  solver.circuit = std::make_unique<BooleanCircuit>();
+  BooleanCircuit& c = *circuit_of(solver);
+  const clause_group g = solver.groups[1];
+  literal a = solver.new_literal(false), b = solver.new_literal(false);
+  struct emission {
+    G::TGateType kind;
+    G::PHASE asked, recorded;
+  };
+  const emission cases[] = {
+      {G::GATE_OR, G::PHASE_POSITIVE, G::PHASE_POSITIVE},  {G::GATE_OR, G::PHASE_NEGATIVE, G::PHASE_NEGATIVE},
+      {G::GATE_AND, G::PHASE_POSITIVE, G::PHASE_NEGATIVE}, {G::GATE_AND, G::PHASE_NEGATIVE, G::PHASE_POSITIVE},
+      {G::GATE_XOR, G::PHASE_BOTH, G::PHASE_BOTH},
+  };
+  for (const emission& e : cases) {
+    literal o = Gate(G::type_word(e.kind, 2), a, b).emit(solver, g, e.asked);
+    ASSERT_NE(c.definition_of(o.var()), nullptr);
+    EXPECT_EQ(c.definition_of(o.var())->phase, e.recorded) << "kind " << e.kind << ", phase " << e.asked;
+  }
+}

@@ -209,15 +209,21 @@ inline std::string describe(const instance& q) {
   return s;
 }
 
-// An instance built into two fresh solvers of one back-end kind, for one 2QBF variant.
+// An instance built into two fresh solvers of one back-end kind, for one 2QBF variant. USAT's
+// back end gives up after a number of solves (usat_solves->left), so that a solve that would go
+// round for ever ends.
 struct built {
   SAT_solver esat, usat;
   std::unique_ptr<QBF2_solver> qbf;
   lit_set signal;   // ESAT literal of each signal
   lit_set uside;    // USAT literal of each universal-side variable
+  capped_backend* usat_solves;  // owned by usat
 
   built(unsigned kind, variant_kind v, const instance& q)
       : esat(kind, false, false), usat(kind, false, false), qbf(make_variant(v, &esat, &usat)) {
+    auto cap = std::make_unique<capped_backend>(std::move(usat.backend), 1000);
+    usat_solves = cap.get();
+    usat.backend = std::move(cap);
     qbf->prepare();
     esat.add_new_literals(signal, q.nu + q.ne, false);
     for (const gate_plan& g : q.gates) {

@@ -18,13 +18,16 @@ struct counters {
 
 std::vector<clause_group> groups_of(const SAT_solver& s) { return std::vector<clause_group>(s.groups.begin(), s.groups.end()); }
 
-// One solve: the answer, the groups of both facades as they were, and the counters' rule that a
+// One solve: the answer, the groups of both facades as they were, the counters' rule that a
 // true answer ends with an unsatisfiable USAT solve and a false one with an unsatisfiable ESAT
-// solve.
+// solve, and an end well before a thousand rounds (these instances have at most 16 universal
+// assignments).
 bool checked_solve(built& b, const std::string& where) {
   const std::vector<clause_group> eg = groups_of(b.esat), ug = groups_of(b.usat);
   const counters before = counters::now();
+  b.usat_solves->left = 1000;
   const bool r = b.qbf->solve();
+  EXPECT_GT(b.usat_solves->left, 0u) << where << "\n(goes round for ever)";
   const counters after = counters::now();
   EXPECT_EQ(groups_of(b.esat), eg) << where;
   EXPECT_EQ(groups_of(b.usat), ug) << where;
@@ -85,8 +88,11 @@ TEST(QBF2Random, NonCriticalSignalsPrimaryOutputsAgreeWithBruteForce) {
   random_agreement(NON_CRITICAL_HS_OPTPO, true, 14, 60);
 }
 TEST(QBF2Random, CompleteConstraintAgreesWithBruteForce) { random_agreement(COMPLETE, true, 15, 60); }
-// The copies of the circuit are fully defined functions: ESAT's gates must be too.
 TEST(QBF2Random, UniversalCircuitAgreesWithBruteForce) { random_agreement(UNIVERSAL_CIRCUIT, false, 16, 60); }
+// Gates emitted one way only leave their outputs free in one direction: those are not copied.
+TEST(QBF2Random, UniversalCircuitWithOneWayGatesAgreesWithBruteForce) {
+  random_agreement(UNIVERSAL_CIRCUIT, true, 17, 120);
+}
 
 }  // namespace
 

@@ -361,18 +361,43 @@ TEST(QBF2UniversalCircuit, GateCopiesAreNotTransferred) {
   }
 }
 
-// A USAT back end that gives up (answers unsatisfiable) after a number of solves, so that a solve
-// which would go round forever ends.
-class capped_backend : public recording_backend {
- public:
-  capped_backend(std::unique_ptr<sat_wrapper> w, unsigned cap) : recording_backend(std::move(w)), left(cap) {}
-  int solve(bool simplify, bool turn_off) override {
-    if (left == 0) return 0;
-    --left;
-    return recording_backend::solve(simplify, turn_off);
+// A gate emitted one way only does not fix its output, and ESAT's model may give it a value its
+// function does not. For all u exists e1, e2: g and ~u, with g = AND(e1, e2) implied by its
+// function, is false (u = 1 falsifies ~u); for all u exists e: g, with g = OR(u, e) implied by its
+// function, is true (g = 1 is always allowed). Copied as its function, g disagreed with the model:
+// the first answer came out true ("Oops"), the second solve went round for ever.
+TEST(QBF2UniversalCircuit, GatesOfOnePhaseAreNotCopied) {
+  struct fixture {
+    const char* what;
+    instance q;
+    bool answer;
+  };
+  fixture cases[2] = {{"and", {}, false}, {"or", {}, true}};
+  // Signals: u, e1, e2, g.
+  cases[0].q.nu = 1;
+  cases[0].q.ne = 2;
+  cases[0].q.gates.push_back({Gate::GATE_AND, {2, 4}, Gate::PHASE_NEGATIVE});
+  cases[0].q.esat = {{{6}, false}, {{1}, false}};
+  // Signals: u, e, g.
+  cases[1].q.nu = 1;
+  cases[1].q.ne = 1;
+  cases[1].q.gates.push_back({Gate::GATE_OR, {0, 2}, Gate::PHASE_NEGATIVE});
+  cases[1].q.esat = {{{4}, false}};
+  for (const fixture& f : cases) {
+    ASSERT_EQ(brute_force(f.q, std::vector<bool>(f.q.esat.size(), true)), f.answer) << f.what;
+    for (unsigned kind : kinds) {
+      const std::string where = std::string(f.what) + " kind " + std::to_string(kind);
+      built b(kind, UNIVERSAL_CIRCUIT, f.q);
+      b.usat_solves->left = 100;
+      ::testing::internal::CaptureStderr();
+      const bool r = b.qbf->solve();
+      const std::string err = ::testing::internal::GetCapturedStderr();
+      EXPECT_GT(b.usat_solves->left, 0u) << where << " goes round for ever";
+      EXPECT_EQ(r, f.answer) << where;
+      EXPECT_EQ(err.find("Oops"), std::string::npos) << where;
+    }
   }
-  unsigned left;
-};
+}
 
 // The literals of NOR and gate copies are defined in the group of one solve, which that solve
 // deletes: a later solve has to define them again. A literal remembered from an earlier solve is

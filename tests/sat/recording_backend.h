@@ -70,6 +70,19 @@ class recording_backend : public sat_wrapper {
   std::unique_ptr<sat_wrapper> inner;
 };
 
+// A USAT back end that gives up (answers unsatisfiable) after a number of solves, so that a solve
+// which would go round forever ends.
+class capped_backend : public recording_backend {
+ public:
+  capped_backend(std::unique_ptr<sat_wrapper> w, unsigned cap) : recording_backend(std::move(w)), left(cap) {}
+  int solve(bool simplify, bool turn_off) override {
+    if (left == 0) return 0;
+    --left;
+    return recording_backend::solve(simplify, turn_off);
+  }
+  unsigned left;
+};
+
 // Wraps the solver's back end in a recorder, which the solver then owns.
 inline recording_backend& record(SAT_solver& solver) {
   auto rec = std::make_unique<recording_backend>(std::move(solver.backend));

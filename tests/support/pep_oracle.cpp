@@ -594,10 +594,6 @@ oracle_marking fire(const oracle_net& net, const oracle_marking& m, unsigned t) 
   return next;
 }
 
-bool unsafe(const oracle_marking& m) {
-  return std::any_of(m.begin(), m.end(), [](uint64_t v) { return v >= 2; });
-}
-
 std::vector<std::string> trace_names(const oracle_space& sp, size_t state) {
   std::vector<std::string> trace;
   for (; state != 0; state = sp.parent[state]) trace.push_back(sp.net.transition_names[sp.via[state]]);
@@ -608,32 +604,55 @@ std::vector<std::string> trace_names(const oracle_space& sp, size_t state) {
 }  // namespace
 
 oracle_space oracle_explore(const oracle_net& net, size_t max_states) {
+  return oracle_explore(net, oracle_signals{}, max_states);
+}
+
+oracle_space oracle_explore(const oracle_net& net, const oracle_signals& signals, size_t max_states) {
   oracle_space sp;
   sp.net = net;
   sp.place_marked.assign(net.place_names.size(), false);
   sp.fired.assign(net.transition_names.size(), false);
+  const bool coded = !signals.flips.empty();
+  if (coded) sp.enabled_at.assign(net.transition_names.size(), 0);
+  // A state's key is its marking followed by its signal values.
+  const size_t places = net.place_names.size();
   oracle_marking init(net.initial_tokens.begin(), net.initial_tokens.end());
+  if (coded) init.insert(init.end(), signals.initial.begin(), signals.initial.end());
   std::unordered_map<oracle_marking, size_t, marking_hash> index;
   auto meet = [&](const oracle_marking& m) {
-    for (size_t p = 0; p < m.size(); ++p)
+    for (size_t p = 0; p < places; ++p)
       if (m[p] > 0) sp.place_marked[p] = true;
   };
+  auto unsafe_marking = [&](const oracle_marking& m) {
+    return std::any_of(m.begin(), m.begin() + places, [](uint64_t v) { return v >= 2; });
+  };
+  auto store = [&](oracle_marking key, size_t parent, unsigned via) {
+    index.emplace(key, sp.markings.size());
+    if (coded) sp.codes.emplace_back(key.begin() + places, key.end());
+    key.resize(places);
+    sp.markings.push_back(std::move(key));
+    sp.parent.push_back(parent);
+    sp.via.push_back(via);
+  };
   meet(init);
-  if (unsafe(init)) sp.safe = false;
-  index.emplace(init, 0);
-  sp.markings.push_back(init);
-  sp.parent.push_back(oracle_none);
-  sp.via.push_back(0);
+  if (unsafe_marking(init)) sp.safe = false;
+  store(init, oracle_none, 0);
   for (size_t i = 0; i < sp.markings.size(); ++i) {
-    const oracle_marking cur = sp.markings[i];  // a copy: the array grows below
+    oracle_marking cur = sp.markings[i];  // a copy: the arrays grow below
+    if (coded) cur.insert(cur.end(), sp.codes[i].begin(), sp.codes[i].end());
     bool any = false;
     for (unsigned t = 0; t < net.transition_names.size(); ++t) {
       if (!enabled(net, cur, t)) continue;
       any = true;
       sp.fired[t] = true;
       oracle_marking next = fire(net, cur, t);
+      if (coded && signals.flips[t] != oracle_none) {
+        uint64_t& value = next[places + signals.flips[t]];
+        sp.enabled_at[t] |= value ? 2 : 1;
+        value ^= 1;
+      }
       meet(next);
-      if (sp.safe && unsafe(next)) {
+      if (sp.safe && unsafe_marking(next)) {
         sp.safe = false;
         sp.unsafe_trace = trace_names(sp, i);
         sp.unsafe_trace.push_back(net.transition_names[t]);
@@ -643,10 +662,7 @@ oracle_space oracle_explore(const oracle_net& net, size_t max_states) {
         sp.complete = false;
         continue;
       }
-      index.emplace(next, sp.markings.size());
-      sp.markings.push_back(std::move(next));
-      sp.parent.push_back(i);
-      sp.via.push_back(t);
+      store(std::move(next), i, t);
     }
     if (!any) sp.deadlocks.push_back(i);
   }

@@ -59,9 +59,23 @@ struct oracle_space {
   std::vector<std::size_t> deadlocks;  // stored states in which no transition is enabled
   std::vector<bool> place_marked;      // per place: it holds a token in some marking met
   std::vector<bool> fired;             // per transition: enabled in some stored state
+  // With signals (below): per stored state the signal values, and per transition the values its
+  // signal had where it was enabled (bit 0: at 0, bit 1: at 1; 0 for a transition of no signal).
+  std::vector<std::vector<unsigned>> codes;
+  std::vector<unsigned> enabled_at;
 };
 
 oracle_space oracle_explore(const oracle_net& net, std::size_t max_states = 100000);
+
+// Two-valued signals carried along with the markings, as in a signal transition graph: per
+// transition the signal whose value it flips (oracle_none for none), and every signal's value at
+// the start. A state is then a marking with the signal values: one marking may be stored once
+// per code it is reached with.
+struct oracle_signals {
+  std::vector<std::size_t> flips;
+  std::vector<unsigned> initial;
+};
+oracle_space oracle_explore(const oracle_net& net, const oracle_signals& signals, std::size_t max_states = 100000);
 
 // The marked places of a marking by name, sorted (std::string order), a name repeated once per
 // token.

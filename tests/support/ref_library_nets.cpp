@@ -13,7 +13,10 @@ ref_stg ref_stg_of(const STGNet& net) {
     out.signal_kinds.push_back(s->kind);
     out.initial_code.push_back(s->initial_value ? 1 : 0);
   }
-  for (const STGtransition* t : net.transitions) out.transition_signal.push_back(t->signal->number);
+  for (const STGtransition* t : net.transitions) {
+    out.transition_signal.push_back(t->signal->number);
+    out.transition_sign.push_back(t->sign);
+  }
   return out;
 }
 

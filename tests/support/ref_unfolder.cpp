@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -484,19 +485,22 @@ std::multiset<ref_event_key> ref_event_keys(const ref_prefix& p) {
   return keys;
 }
 
-std::set<std::vector<std::string>> ref_cutoff_free_markings(const ref_prefix& p, size_t max_cuts) {
+namespace {
+
+// Visits every cut of a configuration without cut-off events, at most max_cuts of them, with the
+// code the configuration reaches (empty without signals).
+void for_each_cutoff_free_cut(const ref_prefix& p, size_t max_cuts,
+                              const std::function<void(const std::vector<size_t>&, const std::vector<unsigned>&)>& f) {
   std::vector<size_t> initial;
   for (size_t c = 0; c < p.conditions.size(); ++c)
     if (p.conditions[c].producer == oracle_none) initial.push_back(c);
   std::set<std::vector<size_t>> seen{initial};
-  std::vector<std::vector<size_t>> todo{initial};
-  std::set<std::vector<std::string>> markings;
+  std::vector<std::pair<std::vector<size_t>, std::vector<unsigned>>> todo{{initial, p.stg.initial_code}};
+  const bool coded = !p.stg.signal_names.empty();
   while (!todo.empty()) {
-    std::vector<size_t> cut = std::move(todo.back());
+    auto [cut, code] = std::move(todo.back());
     todo.pop_back();
-    oracle_marking m(p.net.place_names.size(), 0);
-    for (size_t c : cut) ++m[p.conditions[c].place];
-    markings.insert(oracle_marking_names(p.net, m));
+    f(cut, code);
     for (const ref_event& e : p.events) {
       if (e.cutoff) continue;
       std::vector<size_t> pre = e.preset;
@@ -506,8 +510,67 @@ std::set<std::vector<std::string>> ref_cutoff_free_markings(const ref_prefix& p,
       std::set_difference(cut.begin(), cut.end(), pre.begin(), pre.end(), std::back_inserter(next));
       next.insert(next.end(), e.postset.begin(), e.postset.end());
       std::sort(next.begin(), next.end());
-      if (seen.size() < max_cuts && seen.insert(next).second) todo.push_back(std::move(next));
+      if (seen.size() >= max_cuts || !seen.insert(next).second) continue;
+      std::vector<unsigned> after = code;
+      if (coded) {
+        const unsigned s = p.stg.transition_signal[e.transition];
+        if (p.stg.signal_kinds[s] != 3) after[s] ^= 1;
+      }
+      todo.emplace_back(std::move(next), std::move(after));
     }
   }
+}
+
+}  // namespace
+
+std::set<std::vector<std::string>> ref_cutoff_free_markings(const ref_prefix& p, size_t max_cuts) {
+  std::set<std::vector<std::string>> markings;
+  for_each_cutoff_free_cut(p, max_cuts, [&](const std::vector<size_t>& cut, const std::vector<unsigned>&) {
+    oracle_marking m(p.net.place_names.size(), 0);
+    for (size_t c : cut) ++m[p.conditions[c].place];
+    markings.insert(oracle_marking_names(p.net, m));
+  });
   return markings;
+}
+
+std::set<ref_stg_state> ref_cutoff_free_states(const ref_prefix& p, size_t max_cuts) {
+  std::set<ref_stg_state> states;
+  for_each_cutoff_free_cut(p, max_cuts, [&](const std::vector<size_t>& cut, const std::vector<unsigned>& code) {
+    oracle_marking m(p.net.place_names.size(), 0);
+    for (size_t c : cut) ++m[p.conditions[c].place];
+    states.emplace(oracle_marking_names(p.net, m), code);
+  });
+  return states;
+}
+
+oracle_space ref_explore_stg(const oracle_net& net, const ref_stg& stg, size_t max_states) {
+  oracle_signals signals;
+  signals.initial = stg.initial_code;
+  for (unsigned s : stg.transition_signal) signals.flips.push_back(stg.signal_kinds[s] == 3 ? oracle_none : s);
+  return oracle_explore(net, signals, max_states);
+}
+
+std::set<ref_stg_state> ref_stg_states(const oracle_space& sp) {
+  std::set<ref_stg_state> states;
+  for (size_t i = 0; i < sp.markings.size(); ++i) states.emplace(oracle_marking_names(sp.net, sp.markings[i]), sp.codes[i]);
+  return states;
+}
+
+bool ref_consistent(const oracle_space& sp, const ref_stg& stg) {
+  // Per signal, the start values that each edge allows (bit 0: start 0, bit 1: start 1): a
+  // rise seen at value v needs the value's flips from the start to have made it 0.
+  std::vector<unsigned> allowed(stg.signal_names.size(), 3);
+  for (size_t t = 0; t < stg.transition_signal.size(); ++t) {
+    const unsigned s = stg.transition_signal[t];
+    const char sign = stg.transition_sign[t];
+    if (stg.signal_kinds[s] == 3 || sign == '~') continue;
+    for (unsigned v = 0; v < 2; ++v) {
+      if (!(sp.enabled_at[t] & (1u << v))) continue;
+      // Seen at v having started at initial_code[s]: started at x, it would be v ^ initial ^ x.
+      const unsigned needed_now = sign == '+' ? 0 : 1;
+      const unsigned start = needed_now ^ v ^ stg.initial_code[s];
+      allowed[s] &= 1u << start;
+    }
+  }
+  return std::all_of(allowed.begin(), allowed.end(), [](unsigned a) { return a != 0; });
 }

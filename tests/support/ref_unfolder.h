@@ -19,6 +19,7 @@ struct ref_stg {
   std::vector<int> signal_kinds;
   std::vector<unsigned> transition_signal;  // per transition of the net: its signal
   std::vector<unsigned> initial_code;       // per signal: its value (0 or 1) at the start
+  std::vector<char> transition_sign;        // per transition: '+', '-' or '~' (may be left empty)
 };
 
 struct ref_options {
@@ -107,3 +108,18 @@ int ref_compare(const ref_prefix& p, const std::vector<std::size_t>& a, const st
 // The markings of all configurations without cut-off events (marked place names, as
 // oracle_reachable gives them); at most max_cuts cuts are visited.
 std::set<std::vector<std::string>> ref_cutoff_free_markings(const ref_prefix& p, std::size_t max_cuts = 100000);
+
+// States of an STG: the marked place names (as oracle_reachable gives them) and the value of
+// every signal (dummies stay at their start value).
+using ref_stg_state = std::pair<std::vector<std::string>, std::vector<unsigned>>;
+// The same of all configurations without cut-off events, the prefix's initial code flipped once
+// per non-dummy event.
+std::set<ref_stg_state> ref_cutoff_free_states(const ref_prefix& p, std::size_t max_cuts = 100000);
+// The explorer's states of the STG: the markings with the signal values, every signal starting
+// at its initial code; dummy transitions flip nothing.
+oracle_space ref_explore_stg(const oracle_net& net, const ref_stg& stg, std::size_t max_states = 100000);
+std::set<ref_stg_state> ref_stg_states(const oracle_space& sp);
+// Whether the explored STG (transition_sign filled) is consistent: every signal has a start value
+// from which no rising edge ever finds it at 1 and no falling edge at 0; a toggle may fire at
+// either value. The start values chosen in ref_explore_stg do not matter.
+bool ref_consistent(const oracle_space& sp, const ref_stg& stg);

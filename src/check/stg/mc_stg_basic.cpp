@@ -2,10 +2,6 @@
 
 #include "core/error.h"
 
-namespace {
-std::string stg_inconsistent() { return "the STG is inconsistent"; }
-}  // namespace
-
 mc_STG_basic::mc_STG_basic(STGPrefix* p, const mc_opt& options) : base(p, options) {
   cs_vars.extend(p->transitions.size());
   reset_cs_vars();
@@ -50,27 +46,6 @@ unsigned mc_STG_basic::non_dummy_signals() const {
   return net->outputs + net->internals + net->inputs;
 }
 
-void mc_STG_basic::derive_initial_values() {
-  const STGNet* net = prefix->original_net;
-  initial_values.clear();
-  initial_values.extend(net->signals.size());
-  dyn_arr<bool> seen;
-  seen.extend(net->signals.size());
-  for (unsigned i = 0; i < net->signals.size(); ++i) {
-    initial_values[i] = net->signals[i]->initial_value == 1 ? 1 : 0;
-    seen[i] = false;
-  }
-  // The first event of a signal in the list decides, as when a prefix is read from a file: in a
-  // consistent STG every event of the signal without an earlier one of it has the same sign.
-  for (STGevent* e : prefix->transitions) {
-    if (!e->label || e->label->is_dummy()) continue;
-    const unsigned s = e->label->signal->number;
-    if (seen[s]) continue;
-    seen[s] = true;
-    initial_values[s] = e->label->sign == '+' ? 0 : 1;
-  }
-}
-
 unsigned mc_STG_basic::new_ec_group() {
   unsigned k = base::new_ec_group();
   groups[k]->num_signals = non_dummy_signals();
@@ -96,73 +71,6 @@ literal mc_STG_basic::generate_event_enabledness_constraints(STGevent* e, ev_con
   return define(g, ev_cond_group::EV_ENABLED_LITS, i, Gate::GATE_AND, inputs, def, cg);
 }
 
-// ---- signal predecessors and tracers ----
-
-void mc_STG_basic::build_signal_predecessors(dyn_arr<STGevent*>& preds) {
-  STGevent* const not_yet = reinterpret_cast<STGevent*>(uintptr_t(1));
-  const unsigned n = prefix->transitions.size();
-  preds.clear();
-  preds.extend(n);
-  for (STGevent*& p : preds) p = not_yet;
-  dyn_arr<STGevent*> last, local;
-  last.extend(prefix->original_net->signals.size());
-  BitArray marks;
-  for (unsigned k = n; k-- > 0;) {
-    if (preds[k] != not_yet) continue;
-    STGevent* v = prefix->transitions[k];
-    // The virtual initial event has no transition and dummy events no signal to follow.
-    if (!v->label || is_dummy(v)) {
-      preds[k] = nullptr;
-      continue;
-    }
-    prefix->compute_local_conf(v, local, marks);
-    for (STGevent*& x : last) x = nullptr;
-    for (STGevent* h : local) {
-      if (!h->label || is_dummy(h)) {
-        preds[h->number - 1] = nullptr;
-        continue;
-      }
-      STGevent*& before = last[h->label->signal->number];
-      preds[h->number - 1] = before;
-      before = h;
-    }
-  }
-}
-
-void mc_STG_basic::build_signal_tracers() {
-  const STGNet* net = prefix->original_net;
-  signal_tracers = new dyn_arr<tracer_list*>(net->signals.size());
-  for (unsigned i = 0; i < net->signals.size(); ++i) signal_tracers->append(new tracer_list);
-  dyn_arr<STGevent*> preds;
-  build_signal_predecessors(preds);
-  dyn_arr<STGcondition*> initial, made;
-  initial.extend(net->signals.size());
-  made.extend(prefix->transitions.size());
-  for (STGcondition*& b : initial) b = nullptr;
-  for (STGcondition*& b : made) b = nullptr;
-  for (const STGsignal* s : net->signals) {
-    if (s->kind == STG_DUMMY || initial_values[s->number] != 1) continue;
-    initial[s->number] = new STGcondition(0, nullptr, nullptr);
-    (*signal_tracers)[s->number]->append(initial[s->number]);
-  }
-  for (STGevent* e : prefix->transitions) {
-    if (!e->label || e->is_cutoff() || is_dummy(e)) continue;
-    const unsigned s = e->label->signal->number;
-    if (e->label->sign == '+') {
-      made[e->number - 1] = new STGcondition(0, nullptr, e);
-      (*signal_tracers)[s]->append(made[e->number - 1]);
-      continue;
-    }
-    STGevent* pred = preds[e->number - 1];
-    STGcondition* b = pred ? made[pred->number - 1] : initial[s];
-    if (!b) {
-      Error(stg_inconsistent());
-      return;
-    }
-    b->postset.append(e);
-  }
-}
-
 // ---- signal literals ----
 
 void mc_STG_basic::generate_partial_code_constraints(const dyn_arr<STGsignal*>* signals, ev_cond_group& g,
@@ -178,6 +86,15 @@ void mc_STG_basic::generate_partial_code_constraints(const dyn_arr<STGsignal*>* 
     if (!signal_tracers) build_signal_tracers();
     marked.clear();
     ecg_definition def(cg);
+    if (parity_coded.test(s->number)) {
+      // Toggles side by side: the initial value flipped by each event of the signal.
+      for (STGevent* e : prefix->transitions)
+        if (e->label && e->label->signal == s && !e->is_cutoff())
+          marked.append(g.get_lit(ev_cond_group::EV_LITS, e->number - 1));
+      if (initial_values[s->number]) marked.append(literal::LITERAL_TRUE);
+      define(g, ev_cond_group::SIG_CODE_LITS, s->number, Gate::GATE_XOR, marked, def, cg);
+      continue;
+    }
     for (STGcondition* b : *(*signal_tracers)[s->number]) {
       inputs.clear();
       if (b->pre_event) inputs.append(g.get_lit(ev_cond_group::EV_LITS, b->pre_event->number - 1));

@@ -28,6 +28,10 @@ class mc_STG_basic : public mc_problem_pref_templ<STGPrefix> {
   BitArray_templ<unsigned int> dummies;
   // Per signal index: its value before any event, 0 or 1 (see derive_initial_values).
   dyn_arr<unsigned> initial_values;
+  // Per signal index: set by build_signal_tracers for a signal whose toggles occur side by side
+  // (it stays set while the prefix grows); its code is the parity of its events, and it has no
+  // tracers.
+  BitArray parity_coded;
 
   // Reads the options of the base problem and none of its own.
   mc_STG_basic(STGPrefix* prefix, const mc_opt& options);
@@ -78,10 +82,13 @@ class mc_STG_basic : public mc_problem_pref_templ<STGPrefix> {
   void strip_max_dummies(dyn_arr<STGevent*>& events) const;
 
   // ---- signals ----
-  // Per event position: its signal predecessor or null.
+  // Per event position: its signal predecessor (the greatest event of its signal in its local
+  // configuration besides it) or null.
   void build_signal_predecessors(dyn_arr<STGevent*>& preds);
-  // Builds signal_tracers; reports "the STG is inconsistent" for a falling event without a
-  // rising one before it.
+  // Builds signal_tracers. The value before an event is the initial value flipped by each event
+  // of its signal below it; a toggle rises or falls as that value says. Reports "the STG is
+  // inconsistent" for a rise at 1, a fall at 0, or an edge side by side with another edge of its
+  // signal that is not both toggles.
   void build_signal_tracers();
   // The code literals of the signals listed (null: every non-dummy signal).
   void generate_partial_code_constraints(const dyn_arr<STGsignal*>* signals, ev_cond_group& g, clause_group cg);
@@ -93,9 +100,12 @@ class mc_STG_basic : public mc_problem_pref_templ<STGPrefix> {
   // since the problem was made): dummies, an empty complementary-set cache, initial values, and
   // the tracers dropped to be built again on demand. Call it after resetting the solver.
   void refresh_prefix_tables();
-  // The value of every non-dummy signal before any event: the sign of its first event in the
-  // event list ('+' gives 0, any other 1), or the STG's value for a signal without events.
+  // The value of every non-dummy signal before any event, from its first rise or fall in the
+  // event list and the events of the signal below it; the STG's value for a signal that only
+  // toggles or has no events.
   void derive_initial_values();
+  // Whether some configuration holds both events and neither lies below the other.
+  bool concurrent(STGevent* e, STGevent* f) const;
 
   // The number of non-dummy signals (outputs, internal signals and inputs).
   unsigned non_dummy_signals() const;
@@ -103,6 +113,19 @@ class mc_STG_basic : public mc_problem_pref_templ<STGPrefix> {
 
  private:
   void delete_tracers();
+  // Per event position, for the events analysed so far: its signal predecessor and the number
+  // of events of its signal below it. Events never change, and the prefix only grows, so an
+  // analysis is extended, not made again; another prefix starts it afresh.
+  dyn_arr<STGevent*> signal_preds;
+  dyn_arr<unsigned> signal_below;
+  const STGevent* last_analysed = nullptr;
+  // The number of events whose signals' order build_signal_tracers has checked.
+  unsigned order_checked = 0;
+  void update_signal_history();
+  // Checks that the events of one signal (in list order) follow one another, or marks the signal
+  // parity_coded when only toggles are side by side; pairs of events checked before are passed
+  // over. False after reporting an inconsistency.
+  bool check_signal_order(const dyn_arr<STGevent*>& events);
   // What the complementary-set literals were made for: the pair of groups, their solver and per
   // event the two event literals they rest on, so that other groups or a reset never see them.
   const ev_cond_group *cs_g1 = nullptr, *cs_g2 = nullptr;
