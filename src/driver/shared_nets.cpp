@@ -89,13 +89,21 @@ void release_client_nets() {
   {
     shared_nets& b = books();
     std::lock_guard<std::mutex> g(b.lock);
-    for (auto it = b.nets.begin(); it != b.nets.end();)
-      if (it->second.holders == 0) {
-        gone.push_back(it->first);
-        it = b.nets.erase(it);
-      } else {
+    for (auto it = b.nets.begin(); it != b.nets.end();) {
+      it->second.client = false;
+      if (it->second.holders) {
         ++it;
+        continue;
       }
+      gone.push_back(it->first);
+      it = b.nets.erase(it);
+    }
   }
   for (abstract_object* net : gone) delete net;
+}
+
+size_t shared_nets_alive() {
+  shared_nets& b = books();
+  std::lock_guard<std::mutex> g(b.lock);
+  return b.nets.size();
 }

@@ -6,6 +6,8 @@
 // gave it to, and TESKAL_free_memory deletes it at once.
 #pragma once
 
+#include <cstddef>
+
 #include "net/nnl_entity.h"
 
 class pro_net;
@@ -23,3 +25,6 @@ void* hand_out_net(pro_net* net);
 void release_handle(abstract_object* object);
 // At TESKAL_done: the shared nets that only the client still holds are deleted.
 void release_client_nets();
+// The shared nets alive now. The books refer to every one of them, so a leak checker never
+// reports one that nobody lets go of: this count is how to see them.
+size_t shared_nets_alive();

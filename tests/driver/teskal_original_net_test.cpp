@@ -1,13 +1,14 @@
 // The original nets of prefixes and merged processes as a client meets them, through teskal.h
-// alone: the four getters, and the nets that the readers of prefix and ".mp" files make, which
-// the objects over them share and which must survive, and go, whatever order the client
-// releases those objects in.
+// (and the library's count of shared nets, which a leak checker cannot see go): the four
+// getters, and the nets that the readers of prefix and ".mp" files make, which the objects over
+// them share and which must survive, and go, whatever order the client releases those objects in.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "driver/shared_nets.h"
 #include "support/proc.h"
 #include "teskal.h"
 
@@ -119,6 +120,7 @@ const release_case release_cases[] = {
     {"the net never asked for, merged process first", false, false, "", "MP"},
     {"the net asked for by both, released once", false, false, "PM", "PNM"},
     {"the net asked for and never released", false, false, "M", "MP"},
+    {"the net asked for, released by TESKAL_done before the rest", false, false, "M", ""},
     {"STG: merged process, its net, prefix", true, false, "M", "MNP"},
     {"STG: prefix, merged process, its net", true, false, "M", "PMN"},
     {"STG: the net never asked for", true, false, "", "PM"},
@@ -136,7 +138,7 @@ void use(void* object, const temp_dir& dir) {
   TESKAL_get_number_of_transitons(object);
 }
 
-// Runs the case; 0 when every object could be used while held and nothing leaked.
+// Runs the case; 0 when every object could be used while held.
 int run_release_case(const release_case& c, const temp_dir& dir) {
   TESKAL_init();
   std::string held = "M";
@@ -166,24 +168,31 @@ int run_release_case(const release_case& c, const temp_dir& dir) {
     for (char h : held) use(object(h), dir);
   }
   TESKAL_done();
-  if (TESKAL_error_level(0) != 0) return 32;
   // Whatever the order leaves unreleased must still be there to release.
   for (char h : held)
     if (h != 'N') TESKAL_free_memory(object(h));
-  return child_leaks() ? 33 : 0;
+  if (shared_nets_alive()) return 33;  // a net that nobody will let go of any more
+  return TESKAL_error_level(0) != 0 ? 32 : 0;
 }
 
 }  // namespace
 
+// All cases in one child, each named on the standard error stream before it runs, so that a
+// fault names its case; the leak check at the end sees what any case left behind.
 TEST(TeskalOriginalNets, SharedNetsSurviveEveryReleaseOrder) {
   temp_dir dir;
   write_prefix_file(dir, "ll.mci", ll_text, TESKAL_read_ll_net, TESKAL_new_unfolder_manager_ll_net);
   write_prefix_file(dir, "stg.mci", stg_text, TESKAL_read_stg, TESKAL_new_unfolder_manager_stg);
   dir.write("in.mp", "2 1 2 1\n1 1 1\n2 1 0\n1 0 1 1 0 1\n3\np1\np2\nt\n");
-  for (const release_case& c : release_cases) {
-    SCOPED_TRACE(c.what);
-    proc_result r = run_in_child([&] { return run_release_case(c, dir); });
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-  }
+  std::string names;
+  for (const release_case& c : release_cases) names += std::string(c.what) + "\n";
+  proc_result r = run_in_child([&] {
+    for (const release_case& c : release_cases) {
+      fprintf(stderr, "%s\n", c.what);
+      if (int status = run_release_case(c, dir)) return status;
+    }
+    return child_leaks() ? 34 : 0;
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, names);
 }
