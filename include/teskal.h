@@ -45,7 +45,8 @@ unsigned TESKAL_error(const std::string& text);
 unsigned TESKAL_warning(const std::string& text);
 // A negative level only reads; any other value is stored. Returns the level before the call.
 int TESKAL_verbosity_level(int level);
-// Deletes an object the library handed out; a null handle is ignored.
+// Deletes an object the library handed out; a null handle is ignored. A shared net (see
+// "Original nets") goes only when its last holder lets go of it.
 void TESKAL_free_memory(void* handle);
 // The number of configured processors.
 int TESKAL_number_of_processors();
@@ -95,7 +96,8 @@ void* TESKAL_get_condition_preset(void* condition);
 // ---- Reading nets ----
 // Reads a PEP low-level net file (net type "PTNet" or "PetriBox") into a new net, returned also
 // when reading failed: check TESKAL_error_level after the call; the net then holds what was read
-// before the error. The net belongs to the client (TESKAL_free_memory).
+// before the error. The net belongs to the client (TESKAL_free_memory). A null file name is one
+// that cannot be opened, as for every reader.
 void* TESKAL_read_ll_net(const char* file);
 // Splits every place of the net that two or more transitions only read into one place per
 // reader; the net is sorted afterwards. Does nothing on prefixes and merged processes.
@@ -123,31 +125,51 @@ void* TESKAL_read_hl_net(const char* file);
 // A low-level (STG) prefix read from a prefix file (".mci") into a new prefix, together with a
 // new net of its kind that holds the file's places and transitions, with the arcs and initial
 // marking that the prefix shows; an STG prefix also gets its signals back from the transition
-// names. The prefix owns that net; the client releases the prefix with TESKAL_free_memory. A file
-// that cannot be opened or is not a well-formed prefix file is reported as an error and ends the
-// process with the error level as exit status. Prefixes are written with TESKAL_write_net.
+// names. The client releases the prefix with TESKAL_free_memory; the net is shared (see "Shared
+// nets" below). A file that cannot be opened or is not a well-formed prefix file is reported as
+// an error and ends the process with the error level as exit status. Prefixes are written with
+// TESKAL_write_net.
 void* TESKAL_read_ll_prefix(const char* file);
 void* TESKAL_read_stg_prefix(const char* file);
 
 // ---- Merged processes ----
 // Reads a ".mp" file into a new low-level merged process, returned whatever happens: check
 // TESKAL_error_level after the call. The merged process always comes with an original net (the
-// net rebuilt from the file; empty when the file did not read), which belongs to the client as
-// well: obtain it with TESKAL_get_mp_net and release both with TESKAL_free_memory.
+// net rebuilt from the file; empty when the file did not read), which is shared (see below).
 void* TESKAL_read_mproc(const char* file);
 // The merged process of a complete low-level (STG) prefix: a new object owned by the client,
-// over the prefix's original net, which it shares and does not own. The prefix is not changed.
+// over the prefix's original net, which it refers to. The prefix is not changed.
 void* TESKAL_ll_merge(void* prefix);
 void* TESKAL_stg_merge(void* prefix);
-// The original net of a merged process (or of any prefix); null when it has none.
+
+// ---- Original nets ----
+// The original net of a prefix or merged process: the net it was built over, or the net made
+// for it when it was read from a file. The prefix or merged process does not own it. Each getter
+// takes a prefix or merged process over a net of its kind (low-level, STG, high-level); any
+// other handle is an Error and gives null. TESKAL_get_mp_net takes one over any kind of net and
+// gives null, without an Error, for a net, which has no original net.
+void* TESKAL_get_ll_prefix_net(void* prefix);
+void* TESKAL_get_stg_prefix_net(void* prefix);
+void* TESKAL_get_hl_prefix_net(void* prefix);
 void* TESKAL_get_mp_net(void* mproc);
+// Shared nets. The net made for a prefix or merged process read from a file
+// (TESKAL_read_ll_prefix, TESKAL_read_stg_prefix, TESKAL_read_mproc) is held by the object read
+// with it, by every merged process made from a prefix over it, and by the client from the moment
+// a getter above hands it out. The client lets go of it with TESKAL_free_memory on the net's
+// handle, at most once, before or after it releases the other holders; TESKAL_done lets go of
+// every net the client still holds. The net is deleted when its last holder has let go, so these
+// objects may be released in any order and none outlives its net; a client that never asks for
+// the net need not release it. A builder given such a net, and what it builds, do not hold it:
+// as with any net given to a factory, the client releases the net only after them. A net that
+// the client read or made itself is not shared: it stays the client's.
 
 // ---- Builders ----
 // A builder turns a net into a prefix of its unfolding (an unfolder) or into a merged process (an
 // unraveller). It belongs to the client, who releases it with TESKAL_free_memory (which stops its
 // threads) before the result and the net. The object that TESKAL_build returns belongs to the
 // client; null when building stopped on an error (check TESKAL_error_level(0)). Building twice is
-// not supported.
+// not supported. A handle that is not a builder is reported as an Error by the calls below, which
+// then give null, 0 or an empty text and do nothing else.
 void* TESKAL_build(void* builder);
 // Writes the unfolder's preset trees to the file; other builders write nothing.
 void TESKAL_print_preset_trees(void* builder, const char* file);

@@ -3,6 +3,7 @@
 
 #include "core/error.h"
 #include "core/tmp_file.h"
+#include "driver/shared_nets.h"
 #include "platform/sis/sis.h"
 #include "teskal.h"
 
@@ -27,5 +28,6 @@ void TESKAL_done() {
     free(reserve);
     memory_pool.store(nullptr);
   }
+  release_client_nets();
   cleanup_tmp_files();
 }

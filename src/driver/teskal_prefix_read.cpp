@@ -1,19 +1,32 @@
-// The library's readers of prefix files: a new prefix without a net, filled from the file (the
-// prefix makes its net and owns it). A file that cannot be read ends the process.
+// The library's readers of prefix files: a new prefix without a net, filled from the file. The
+// net made for it is shared (driver/shared_nets.h): the prefix holds it, and so do the merged
+// processes made from the prefix. A file that cannot be read ends the process.
 #include "core/error.h"
+#include "driver/shared_nets.h"
 #include "teskal.h"
 #include "unfold/ll_prefix.h"
 #include "unfold/stg_prefix.h"
 
-void* TESKAL_read_ll_prefix(const char* file) {
-  LLMCIProcess<event, LLNet>* prefix = new LLMCIProcess<event, LLNet>(nullptr);
-  prefix->readMCI(file ? file : "");
+namespace {
+
+// The prefix, handed out with the net its reading made, which it no longer owns alone.
+template <class P>
+void* read_prefix(P* prefix) {
+  share_new_net(prefix, prefix->own_net.release());
   return static_cast<abstract_object*>(prefix);
+}
+
+}  // namespace
+
+void* TESKAL_read_ll_prefix(const char* file) {
+  auto* prefix = new LLMCIProcess<event, LLNet>(nullptr);
+  prefix->readMCI(file ? file : "");
+  return read_prefix(prefix);
 }
 
 void* TESKAL_read_stg_prefix(const char* file) {
   STGPrefix* prefix = new STGPrefix(nullptr);
   prefix->readMCI(file ? file : "");
   if (error_level(0) < 2) prefix->parse_signals();
-  return static_cast<abstract_object*>(prefix);
+  return read_prefix(prefix);
 }

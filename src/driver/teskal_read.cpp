@@ -5,7 +5,7 @@
 
 void* TESKAL_read_ll_net(const char* file) {
   LLNet* net = new LLNet();
-  net->read_llnet(file);
+  net->read_llnet(file ? file : "");
   return static_cast<abstract_object*>(net);
 }
 

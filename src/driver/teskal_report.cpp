@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "core/error.h"
+#include "driver/shared_nets.h"
 #include "net/nnl_entity.h"
 #include "teskal.h"
 
@@ -20,9 +21,7 @@ unsigned TESKAL_warning(const std::string& text) {
 
 int TESKAL_verbosity_level(int level) { return verbosity_level(level); }
 
-void TESKAL_free_memory(void* handle) {
-  if (handle) delete static_cast<abstract_object*>(handle);
-}
+void TESKAL_free_memory(void* handle) { release_handle(static_cast<abstract_object*>(handle)); }
 
 static_assert(_SC_NPROCESSORS_CONF == 83, "the configured-processor query of sysconf");
 

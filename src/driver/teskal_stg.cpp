@@ -8,7 +8,7 @@ static void* as_handle(abstract_object* object) { return object; }
 
 void* TESKAL_read_stg(const char* file) {
   STGNet* net = new STGNet();
-  net->read_stg(file);
+  net->read_stg(file ? file : "");
   return as_handle(net);
 }
 

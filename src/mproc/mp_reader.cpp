@@ -150,7 +150,9 @@ std::string scan_content(FILE* f, const std::string& file, mp_content& m) {
       s.skip_space();
       if (!s.number(index) || index >= C) return fail(line);
       std::vector<unsigned>& side = i < pre ? r.preset : r.postset;
-      // An mp-condition stands at most once on each side of an event.
+      // An mp-condition stands at most once on each side of an event: named twice, it would
+      // link the two nodes twice, which no well-formed net has (an arc is recorded once on each
+      // end) and the encodings of merged processes do not expect.
       if (std::find(side.begin(), side.end(), index) != side.end()) return fail(line);
       side.push_back(index);
     }
@@ -226,7 +228,8 @@ void MergedProcess<E, N>::readMP(const std::string& file) {
     }
     transitions.append(e);
     // A transition takes its arcs from its first mp-event, one arc per place even where the
-    // event names several mp-conditions of that place.
+    // event names several mp-conditions of that place: a net links two nodes at most once, as
+    // the PEP reader keeps one arc of a repeated arc record.
     if (!t->preset.empty() || !t->postset.empty()) continue;
     for (CONDITION* c : e->preset)
       if (std::find(t->preset.begin(), t->preset.end(), c->label) == t->preset.end()) pt_arc(c->label, t);

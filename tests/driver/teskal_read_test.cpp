@@ -68,3 +68,22 @@ TEST(TeskalRead, FailedReadStillGivesANet) {
   EXPECT_NE(r.err.find("invalid character: !"), std::string::npos);
   EXPECT_NE(r.err.find("cannot open \"" + missing + "\" for input"), std::string::npos);
 }
+
+// A null file name is a file that cannot be opened, for every net reader of the interface.
+TEST(TeskalRead, NullFileNameIsAFileThatCannotBeOpened) {
+  void* (*readers[])(const char*) = {TESKAL_read_ll_net, TESKAL_read_stg, TESKAL_read_hl_net,
+                                     TESKAL_read_ll_net_ltl, TESKAL_read_stg_ltl, TESKAL_read_hl_net_ltl,
+                                     TESKAL_read_mproc};
+  for (auto* reader : readers) {
+    proc_result r = run_in_child([&] {
+      void* net = reader(nullptr);
+      bool empty = net && TESKAL_get_number_of_places(net) == 0;
+      void* original = TESKAL_get_mp_net(net);
+      TESKAL_free_memory(net);
+      TESKAL_free_memory(original);
+      return empty ? int(error_level(0)) : 1;
+    });
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n', 1) + 1), "\nError: cannot open \"\" for input\n");
+  }
+}

@@ -138,6 +138,9 @@ TEST(MergedProcessFile, SyntaxErrorsNameTheirRecordsLine) {
       {with("\np1\np2\nt1\nt2\n", "\n"), 8},
       {"0 0 0 0\n1", 2},
       {"0 0 0 0\n4294967296\n", 2},
+      // A carriage return before a name's line break counts towards the length.
+      {"1 1 1 1\r\n1 1 1\r\n1 0 1 0 0\r\n2\r\np\r\nt\r\n", 5},
+      {"1 0 1 0\n1 1 0\n2\rq\n", 3},  // a lone carriage return does not end the length record
   };
   for (auto& c : cases) {
     proc_result r = read_in_child(dir, c.text);
@@ -208,6 +211,30 @@ TEST(MergedProcessFile, RebuiltNetTakesArcsFromTheFirstEventOfATransition) {
   EXPECT_EQ(net_dump(two->get_original_net()), "p:1 < > t\nq:0 < t >\nt < p > q\n");
   EXPECT_TRUE(two->get_original_net()->pro_net::is_well_formed());
   EXPECT_TRUE(two->pro_net::is_well_formed());
+}
+
+// The names start on the line after the length record, which may end in blanks, tabs and a
+// carriage return before its line break; each name is its line as it stands, a carriage return
+// before the line break included, so that what the writer wrote for any first name reads back.
+TEST(MergedProcessFile, NamesAreTheLinesAfterTheLengthRecord) {
+  temp_dir dir;
+  struct {
+    const char* what;
+    std::string text, net;
+  } cases[] = {
+      {"line ends of carriage return and line break", "1 1 1 1\r\n1 1 1\r\n1 0 1 0 0\r\n3\r\np\r\nt\r\n",
+       "p\r:1 < > t\r\nt\r < p\r >\n"},
+      {"blanks and a carriage return after the length", "1 0 1 0\n1 1 0\n2 \t\r\nq\n", "q:0 < >\n"},
+      {"an empty first name", "2 0 2 0\n1 1 0\n2 1 0\n2\n\nq\n", ":0 < >\nq:0 < >\n"},
+      {"an empty name, the only one", "1 0 1 0\n1 1 0\n2\n\n", ":0 < >\n"},
+      {"a blank first name", "2 0 2 0\n1 1 0\n2 1 0\n3\n  \nq\n", "  :0 < >\nq:0 < >\n"},
+      {"a first name led by blanks", "1 0 1 0\n1 1 0\n4\n  p\n", "  p:0 < >\n"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto m = read_here<ll_merged_process>(dir, c.text);
+    EXPECT_EQ(net_dump(m->get_original_net()), c.net);
+  }
 }
 
 TEST(MergedProcessFile, ReadingBuildsAFreshNetAndLeavesTheOldOne) {

@@ -35,3 +35,13 @@ class temp_dir {
 };
 
 std::string read_file(const std::string& path);
+
+// In a child process built with the leak checker: whether the memory left unreleased so far holds
+// a leak (reported on the standard error stream). A child ends with _exit, which skips the
+// checker's own look at exit.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+inline bool child_leaks() { return __lsan_do_recoverable_leak_check() != 0; }
+#else
+inline bool child_leaks() { return false; }
+#endif

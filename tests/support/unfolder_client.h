@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "net/ll_net.h"
+#include "support/proc.h"
 #include "netio/stg/stg_net.h"
 #include "teskal.h"
 #include "unfold/hl_prefix.h"
@@ -70,13 +71,3 @@ bool with_unfolding(N& net, const unfolder_options& o, F&& use) {
   TESKAL_free_memory(prefix);
   return prefix != nullptr;
 }
-
-// In a child process built with the leak checker: whether the memory left unreleased so far holds
-// a leak (reported on the standard error stream). A child ends with _exit, which skips the
-// checker's own look at exit.
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-inline bool child_leaks() { return __lsan_do_recoverable_leak_check() != 0; }
-#else
-inline bool child_leaks() { return false; }
-#endif

@@ -1,13 +1,11 @@
 #include "netio/pep/peplexer.h"
 
-#include <sys/mman.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "core/error.h"
+#include "core/stream_text.h"
 #include "net/ll_nodes.h"
 #include "netio/pep/pep_messages.h"
 
@@ -75,7 +73,6 @@ peplexer::peplexer(pro_net* n, TScan_mode m, const std::string& file, FILE* in)
 peplexer::~peplexer() {
   drop_tokens(pending_init_marking);
   drop_tokens(pending_cur_marking);
-  if (map_) munmap(map_, map_length_);
 }
 
 void peplexer::clear_place() {
@@ -128,24 +125,10 @@ void peplexer::drop_tokens(dyn_arr<PNToken*>*& pending) {
 // ---- scanning ----
 
 void peplexer::scan_net() {
-  // A regular file is mapped whole and its pages are brought in at once; any other stream is
-  // read into the text as it comes.
-  struct stat st;
-  const long at = ftell(in_);
-  if (fstat(fileno(in_), &st) == 0 && S_ISREG(st.st_mode) && at >= 0 && st.st_size > at) {
-    void* m = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(in_), 0);
-    if (m != MAP_FAILED) {
-      map_ = m;
-      map_length_ = size_t(st.st_size);
-      input_ = std::string_view(static_cast<const char*>(m) + at, size_t(st.st_size - at));
-    }
-  }
-  if (!map_) {
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, in_)) > 0) text_.append(buf, n);
-    input_ = text_;
-  }
+  // The input is read into memory whole: a file that another process shortens meanwhile only
+  // ends the input early.
+  text_ = read_stream_text(in_);
+  input_ = text_;
   while (step()) {
   }
 }

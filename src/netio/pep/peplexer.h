@@ -141,10 +141,8 @@ class peplexer {
   void warning(const std::string& msg);
 
   FILE* in_;
-  std::string text_;         // the input read from a stream that cannot be mapped
-  void* map_ = nullptr;       // the mapped file, unmapped with the reader
-  size_t map_length_ = 0;
-  std::string_view input_;    // the whole input, in text_ or in the mapping
+  std::string text_;        // the whole input
+  std::string_view input_;  // text_
   size_t pos_ = 0;
   pep_state state_ = HEADER;
   bool failed_ = false;

@@ -5,6 +5,7 @@
 
 #include "core/error.h"
 #include "core/messages.h"
+#include "core/stream_text.h"
 #include "netio/pep/peplexer.h"
 #include "netio/read_messages.h"
 #include "netio/scan_pattern.h"
@@ -200,10 +201,7 @@ bool stglexer::marking_entry(const std::string& token) {
 }
 
 bool stglexer::run() {
-  std::string text;
-  char buf[65536];
-  size_t got;
-  while ((got = fread(buf, 1, sizeof buf, in)) > 0) text.append(buf, got);
+  const std::string text = read_stream_text(in);
 
   const std::vector<token_rule>& rules = token_rules();
   size_t pos = 0;

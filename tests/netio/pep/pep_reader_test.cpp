@@ -1,7 +1,9 @@
 // The PEP reader in low-level mode: what it builds from hand-written and generated files, the id
 // and name rules, sorting after a good read, and writing back the same bytes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <map>
 #include <random>
 #include <string>
@@ -243,6 +245,35 @@ TEST(PepReader, WarningsLeaveTheRecordUsable) {
   EXPECT_EQ(r.err, warning("repeated field: M3", 5) + warning("a place is declared as both entry and exit", 6) +
                        warning("a place is declared as both entry and exit", 7) + warning("duplicate TP arc: 1<1", 12) +
                        warning("duplicate PT arc: 2>1", 15));
+}
+
+// Another process may cut the file short while it is read. Here the standard error stream
+// empties the file at the reader's first message, a warning on line 5, while thousands of lines
+// are still to be scanned: the reading goes on through what it had read, and never faults.
+TEST(PepReader, AFileEmptiedWhileItIsReadIsReadAsItWas) {
+  temp_dir dir;
+  const unsigned places = 3000;
+  std::string text = H + "PL\n\"a\"0@0M1M1\n";
+  for (unsigned i = 1; i < places; ++i) text += "\"p" + std::to_string(i) + "\"0@0\n";
+  text += "TR\n\"t\"0@0\nTP\n1<1\nPT\n2>1\n";
+  static std::string file;
+  file = pep_file(dir, text);
+  proc_result r = run_in_child([&] {
+    cookie_io_functions_t io{};
+    io.write = [](void*, const char* buf, size_t n) -> ssize_t {
+      static bool cut = false;
+      if (!cut && truncate(file.c_str(), 0) != 0) return -1;
+      cut = true;
+      return write(2, buf, n);
+    };
+    stderr = fopencookie(nullptr, "w", io);
+    setvbuf(stderr, nullptr, _IONBF, 0);
+    LLNet net;
+    net.read_llnet(file);
+    return net.places.size() == places && net.transitions.size() == 1 ? 0 : 1;
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "\nWarning: repeated field: M1 (file " + file + ", line 5)\n");
 }
 
 // Only this read's own outcome decides: an error reported earlier does not keep a correct file
