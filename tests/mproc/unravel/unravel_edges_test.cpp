@@ -15,6 +15,7 @@
 #include "support/mp_invariants.h"
 #include "support/mp_oracle.h"
 #include "support/proc.h"
+#include "support/written_text.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -22,16 +23,6 @@
 #else
 #define UNRAVEL_TEST_LEAK_CHECK() 0
 #endif
-
-namespace {
-
-unsigned occurrences(const std::string& text, const std::string& what) {
-  unsigned k = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++k;
-  return k;
-}
-
-}  // namespace
 
 TEST(SatUnravellingEdges, NothingEnabledGivesTheInitialConditionsOnly) {
   unravel_net<ll_merged_process> f({"stuck", {{"a", 1}, {"b", 0}, {"c", 1}}, {{"t", {"a", "b"}, {"c"}}}});
