@@ -13,6 +13,8 @@
 
 typedef mc_problem_templ<ll_prefix> ll_problem;
 
+inline constexpr clause_group PERSISTENT = clause_group::CLAUSE_GROUP_PERSISTENT;
+
 // Every key the problem reads: one solution by default, the default back end.
 inline mc_opt problem_options(int all_solutions = 0, int min_cost = 0, int solver = 1) {
   mc_opt o;

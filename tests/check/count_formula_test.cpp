@@ -10,8 +10,6 @@
 
 namespace {
 
-const clause_group PERSISTENT = clause_group::CLAUSE_GROUP_PERSISTENT;
-
 // Fixes the group's literals of the non-cut-off events to the configuration s, in cg.
 template <class Problem>
 void fix_configuration(Problem& problem, ev_cond_group& g, const event_set& s, clause_group cg) {

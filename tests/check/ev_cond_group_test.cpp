@@ -7,11 +7,9 @@
 #include "core/error.h"
 #include "sat/sat_solver.h"
 #include "support/proc.h"
+#include "support/sat_names.h"
 
 namespace {
-
-const literal U = literal::LITERAL_UNINITIALIZED;
-const clause_group P = clause_group::CLAUSE_GROUP_PERSISTENT;
 
 struct group_fixture {
   SAT_solver solver{1, false, false};

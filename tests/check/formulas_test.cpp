@@ -4,11 +4,11 @@
 
 #include "check/check_fixtures.h"
 #include "sat/recording_backend.h"
+#include "support/sat_names.h"
 
 namespace {
 
-const clause_group PERSISTENT = clause_group::CLAUSE_GROUP_PERSISTENT;
-const literal U = literal::LITERAL_UNINITIALIZED, TRUE_ = literal::LITERAL_TRUE, FALSE_ = literal::LITERAL_FALSE;
+const literal TRUE_ = literal::LITERAL_TRUE, FALSE_ = literal::LITERAL_FALSE;
 
 // a* -> t -> b c;  b c -> u -> d;  -> s -> e (empty preset);  d -> w (a cut-off) -> f;  f -> x.
 // e1 = t, e2 = u (two preset conditions of one producer), e3 = s, e4 = w (cut-off), e5 = x.

@@ -7,8 +7,6 @@
 
 namespace {
 
-const clause_group PERSISTENT = clause_group::CLAUSE_GROUP_PERSISTENT;
-
 // A problem whose configurations must hold the events given, and that counts its solve_aux calls.
 template <class Base>
 struct forcing_problem : Base {

@@ -51,6 +51,11 @@ inline const char* const choice_stg =
     ".inputs i\n.outputs o\n.graph\n"
     "k0 i+ i+/2\ni+ k1\ni+/2 k1\nk1 o+\no+ k2\nk2 i-\ni- k3\nk3 o-\no- k0\n"
     ".marking { k0 }\n.end\n";
+// a up, through a dummy and down; b up and down beside it: twelve configurations, no cut-off.
+inline const char* const concurrent_stg =
+    ".outputs a b\n.dummy d\n.graph\n"
+    "x0 a+\na+ x1\nx1 d\nd x2\nx2 a-\na- x3\ny0 b+\nb+ y1\ny1 b-\nb- y2\n"
+    ".marking { x0 y0 }\n.end\n";
 
 // Whether the text is one whole DIMACS formula: the header and as many clauses, each ended by 0.
 inline bool whole_dimacs(const std::string& text) {

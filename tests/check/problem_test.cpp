@@ -8,8 +8,6 @@
 
 namespace {
 
-const clause_group PERSISTENT = clause_group::CLAUSE_GROUP_PERSISTENT;
-
 // p* -> t1 -> q, p* -> t2 -> r: the configurations are {}, {e1} and {e2}.
 struct choice2_fixture : ll_fixture {
   event *e1, *e2;

@@ -45,7 +45,7 @@ struct marking_problem : ll_problem {
   }
 };
 
-std::vector<net_outline> nets() {
+std::vector<net_outline> marking_nets() {
   return {
       // the two-transition cycle
       {{{"p1", 1}, {"p2", 0}}, {{"t1", {"p1"}, {"p2"}}, {"t2", {"p2"}, {"p1"}}}},
@@ -88,7 +88,7 @@ std::vector<net_outline> nets() {
 }
 
 TEST(ReachableMarkings, SolutionsProjectedOnPlacesAreTheExplorersMarkings) {
-  for (const net_outline& outline : nets()) {
+  for (const net_outline& outline : marking_nets()) {
     std::unique_ptr<LLNet> net = net_of<LLNet>(outline);
     oracle_net plain = ref_net_of(*net);
     ref_prefix r = ref_unfold(plain);

@@ -9,27 +9,14 @@
 
 #include "check/check_fixtures.h"
 #include "check/nonlocal_driver.h"
+#include "check/nonlocal_nets.h"
 #include "check/stg/mc_stg_basic.h"
+#include "check/stg_unfolding.h"
 #include "core/error.h"
 #include "support/proc.h"
 #include "support/stg_text.h"
 
 namespace {
-
-typedef nonlocal_unfolding<STGPrefix, Final_State_STG_safe<STGPrefix>> stg_unfolding;
-
-// a up, through a dummy and down; b up and down beside it: twelve configurations, no cut-off.
-const char* const concurrent =
-    ".outputs a b\n.dummy d\n.graph\n"
-    "x0 a+\na+ x1\nx1 d\nd x2\nx2 a-\na- x3\ny0 b+\nb+ y1\ny1 b-\nb- y2\n"
-    ".marking { x0 y0 }\n.end\n";
-
-std::unique_ptr<stg_unfolding> finished_prefix(const char* g) {
-  auto u = std::make_unique<stg_unfolding>(stg_of_g_text(g), nullptr, 1);
-  u->run();
-  u->finish();
-  return u;
-}
 
 // A problem that finds every pair of configurations in conflict, so that cores split.
 struct conflicting_problem : mc_STG_basic {
@@ -105,7 +92,7 @@ bool core_admits(const prefix_oracle& o, const Core& core, const event_set& x, c
 }  // namespace
 
 TEST(StgCores, ComplementarySetClausesSayWhatTheCoreForbids) {
-  auto u = finished_prefix(concurrent);
+  auto u = finished_prefix(concurrent_stg);
   ASSERT_TRUE(u && u->complete);
   prefix_oracle oracle(plain_of(u->prefix));
   std::set<event_set> confs_set = oracle_configurations(oracle);
@@ -132,7 +119,7 @@ TEST(StgCores, ComplementarySetClausesSayWhatTheCoreForbids) {
 }
 
 TEST(StgCores, NewCoresAreStoredOnceWithTheirClausesOnce) {
-  auto u = finished_prefix(concurrent);
+  auto u = finished_prefix(concurrent_stg);
   ASSERT_TRUE(u);
   prefix_oracle oracle(plain_of(u->prefix));
   std::set<event_set> confs = oracle_configurations(oracle);
@@ -176,7 +163,7 @@ TEST(StgCores, NewCoresAreStoredOnceWithTheirClausesOnce) {
 }
 
 TEST(StgCores, CompositeCoresSplitIntoTheirRemainders) {
-  auto u = finished_prefix(concurrent);
+  auto u = finished_prefix(concurrent_stg);
   ASSERT_TRUE(u);
   // The first events of a and b: a+ consumes x0, b+ consumes y0.
   STGevent *a = nullptr, *b = nullptr, *d = nullptr;
@@ -213,7 +200,7 @@ TEST(StgCores, CompositeCoresSplitIntoTheirRemainders) {
 }
 
 TEST(StgCores, ComplementarySetLiteralsFollowTheirGroups) {
-  auto u = finished_prefix(concurrent);
+  auto u = finished_prefix(concurrent_stg);
   ASSERT_TRUE(u);
   mc_opt o = problem_options();
   mc_STG_basic p(&u->prefix, o);
@@ -241,7 +228,7 @@ TEST(StgCores, ComplementarySetLiteralsFollowTheirGroups) {
 }
 
 TEST(StgCores, CompositeTestIsTracedAboveVerbosityFive) {
-  auto u = finished_prefix(concurrent);
+  auto u = finished_prefix(concurrent_stg);
   ASSERT_TRUE(u);
   for (int level : {5, 6}) {
     proc_result r = run_in_child([&] {

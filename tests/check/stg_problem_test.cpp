@@ -8,24 +8,14 @@
 
 #include "check/check_fixtures.h"
 #include "check/nonlocal_driver.h"
+#include "check/nonlocal_nets.h"
 #include "check/stg/mc_stg_basic.h"
+#include "check/stg_unfolding.h"
 #include "core/error.h"
 #include "support/proc.h"
 #include "support/stg_text.h"
 
 namespace {
-
-typedef nonlocal_unfolding<STGPrefix, Final_State_STG_safe<STGPrefix>> stg_unfolding;
-
-// A complete prefix of the STG (the local rule only), cut-offs last, virtual event removed.
-std::unique_ptr<stg_unfolding> finished_prefix(const std::string& g) {
-  auto net = stg_of_g_text(g);
-  if (!net) return nullptr;
-  auto u = std::make_unique<stg_unfolding>(std::move(net), nullptr, 1);
-  u->run();
-  u->finish();
-  return u;
-}
 
 // A handshake whose output starts at 1 (its first event falls), a dummy between two events.
 const char* const falling_with_dummy =
@@ -38,11 +28,6 @@ const char* const toggle_and_dummies =
     ".outputs a t\n.dummy d1 d2\n.graph\n"
     "q0 a+/2 d1\na+/2 q4\nd1 q2\nq2 d2\nd2 q3\nq3 a+\na+ q4\nr0 t+\nt+ r1\nr1 t~\nt~ r2\n"
     ".marking { q0 r0 }\n.end\n";
-// a up and down through a dummy, and b up and down concurrently.
-const char* const concurrent =
-    ".outputs a b\n.dummy d\n.graph\n"
-    "x0 a+\na+ x1\nx1 d\nd x2\nx2 a-\na- x3\ny0 b+\nb+ y1\ny1 b-\nb- y2\n"
-    ".marking { x0 y0 }\n.end\n";
 
 // b- fires first, then b~ rises; c toggles first, from 0, and falls after that.
 const char* const toggle_after_fall =
@@ -59,7 +44,7 @@ struct stg_case {
 };
 const stg_case stg_cases[] = {
     {"falling_with_dummy", falling_with_dummy}, {"toggle_and_dummies", toggle_and_dummies},
-    {"concurrent", concurrent},                 {"toggle_after_fall", toggle_after_fall},
+    {"concurrent", concurrent_stg},                 {"toggle_after_fall", toggle_after_fall},
     {"parallel_toggles", parallel_toggles},
 };
 

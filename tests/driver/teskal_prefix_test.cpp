@@ -15,9 +15,6 @@
 
 namespace {
 
-const std::string n0("\0", 1);
-std::string nul(const std::string& s) { return s + n0; }
-
 // p1* -> t -> p2: the prefix c1, e1, c2 without cut-offs.
 const std::vector<uint32_t> one_transition = {2, 1, 1, 1, 0, 1, 0, 2, 1, 0, 0, 0, 2, 1, 2};
 const std::string one_transition_names = nul("p1") + nul("p2") + n0 + nul("t") + n0;

@@ -30,7 +30,7 @@ typedef LLMCIProcess<event, LLNet> ll_prefix;
 typedef void* (*unfolder_maker)(void*, mc_opt&, TESKAL_print_callback, TESKAL_print_callback);
 
 // Every key the unfolders and the non-local checkers read.
-mc_opt unfolder_options(int non_local, unsigned order, unsigned threads, int store_cnf = 0, int conc_rel_size = 0) {
+mc_opt all_options(int non_local, unsigned order, unsigned threads, int store_cnf = 0, int conc_rel_size = 0) {
   mc_opt o;
   o.set("order", int(order))
       .set("number_of_threads", int(threads))
@@ -142,8 +142,8 @@ const char* const stg_texts[] = {holder_stg, falling_holder_stg, falling_first_s
 template <class P, class N>
 void expect_same_markings(unfolder_maker make, N& net, const ref_stg* stg, unsigned order, unsigned threads) {
   const oracle_space sp = oracle_explore(ref_net_of(net));
-  auto local = build<P>(make, net, unfolder_options(0, order, threads));
-  auto nonlocal = build<P>(make, net, unfolder_options(1, order, threads));
+  auto local = build<P>(make, net, all_options(0, order, threads));
+  auto nonlocal = build<P>(make, net, all_options(1, order, threads));
   ASSERT_TRUE(local.prefix && nonlocal.prefix);
   const ref_prefix l = ref_prefix_of(*local.prefix, stg), n = ref_prefix_of(*nonlocal.prefix, stg);
   EXPECT_TRUE(represents_reachable_markings(l, sp));
@@ -151,7 +151,7 @@ void expect_same_markings(unfolder_maker make, N& net, const ref_stg* stg, unsig
   EXPECT_LE(ref_events_count(n), ref_events_count(l));
   EXPECT_TRUE(holders_are_smaller_configurations(*nonlocal.prefix, n, order));
   if (threads > 1 && order == 3) {
-    auto single = build<P>(make, net, unfolder_options(1, order, 1));
+    auto single = build<P>(make, net, all_options(1, order, 1));
     ASSERT_TRUE(single.prefix);
     EXPECT_TRUE(same_prefix(n, ref_prefix_of(*single.prefix, stg)));
   }
@@ -185,8 +185,8 @@ void high_level_nets(unsigned threads, const std::vector<unsigned>& orders) {
       SCOPED_TRACE("order " + std::to_string(order) + ", net " + std::to_string(i));
       auto net = net_of<HLNet>(outline_at(i));
       const hl_space sp = hl_explore(*net);
-      auto local = build<HLPrefix>(TESKAL_new_unfolder_manager_hl_net, *net, unfolder_options(0, order, threads));
-      auto nonlocal = build<HLPrefix>(TESKAL_new_unfolder_manager_hl_net, *net, unfolder_options(1, order, threads));
+      auto local = build<HLPrefix>(TESKAL_new_unfolder_manager_hl_net, *net, all_options(0, order, threads));
+      auto nonlocal = build<HLPrefix>(TESKAL_new_unfolder_manager_hl_net, *net, all_options(1, order, threads));
       ASSERT_TRUE(local.prefix && nonlocal.prefix);
       EXPECT_EQ(hl_cutoff_free_markings(*local.prefix), sp.markings);
       EXPECT_EQ(hl_cutoff_free_markings(*nonlocal.prefix), sp.markings);
@@ -208,8 +208,8 @@ TEST(UnfolderNonlocal, HighLevelPrefixesReachTheExplorersMarkings) { high_level_
 TEST(UnfolderNonlocal, CorrespondentOfSeveralEvents) {
   const std::vector<std::vector<std::string>> t1_t2{{"t1", "t2"}};
   auto ll = net_of<LLNet>(holder_net());
-  auto ll_local = build<ll_prefix>(TESKAL_new_unfolder_manager_ll_net, *ll, unfolder_options(0, 1, 1));
-  auto ll_nonlocal = build<ll_prefix>(TESKAL_new_unfolder_manager_ll_net, *ll, unfolder_options(1, 1, 1));
+  auto ll_local = build<ll_prefix>(TESKAL_new_unfolder_manager_ll_net, *ll, all_options(0, 1, 1));
+  auto ll_nonlocal = build<ll_prefix>(TESKAL_new_unfolder_manager_ll_net, *ll, all_options(1, 1, 1));
   ASSERT_TRUE(ll_local.prefix && ll_nonlocal.prefix);
   EXPECT_TRUE(holder_correspondents(*ll_local.prefix).empty());
   EXPECT_EQ(holder_correspondents(*ll_nonlocal.prefix), t1_t2);
@@ -219,7 +219,7 @@ TEST(UnfolderNonlocal, CorrespondentOfSeveralEvents) {
   EXPECT_EQ(ll_nonlocal.comparisons[1], 1u);
 
   auto hl = net_of<HLNet>(holder_net());
-  auto hl_nonlocal = build<HLPrefix>(TESKAL_new_unfolder_manager_hl_net, *hl, unfolder_options(1, 1, 1));
+  auto hl_nonlocal = build<HLPrefix>(TESKAL_new_unfolder_manager_hl_net, *hl, all_options(1, 1, 1));
   ASSERT_TRUE(hl_nonlocal.prefix);
   EXPECT_EQ(holder_correspondents(*hl_nonlocal.prefix), t1_t2);
 
@@ -231,8 +231,8 @@ TEST(UnfolderNonlocal, CorrespondentOfSeveralEvents) {
     SCOPED_TRACE(c.text);
     auto stg = stg_of_g_text(c.text);
     ASSERT_TRUE(stg);
-    auto local = build<STGPrefix>(TESKAL_new_unfolder_manager_stg, *stg, unfolder_options(0, 1, 1));
-    auto nonlocal = build<STGPrefix>(TESKAL_new_unfolder_manager_stg, *stg, unfolder_options(1, 1, 1));
+    auto local = build<STGPrefix>(TESKAL_new_unfolder_manager_stg, *stg, all_options(0, 1, 1));
+    auto nonlocal = build<STGPrefix>(TESKAL_new_unfolder_manager_stg, *stg, all_options(1, 1, 1));
     ASSERT_TRUE(local.prefix && nonlocal.prefix);
     EXPECT_TRUE(holder_correspondents(*local.prefix).empty());
     EXPECT_EQ(holder_correspondents(*nonlocal.prefix), std::vector<std::vector<std::string>>{c.maximal});
@@ -245,8 +245,8 @@ TEST(UnfolderNonlocal, CorrespondentOfSeveralEvents) {
 TEST(UnfolderNonlocal, WithTheConcurrencyRelation) {
   auto same_with_relation = [](unfolder_maker make, auto& net, const ref_stg* stg, auto prefix_type) {
     typedef typename decltype(prefix_type)::type P;
-    auto plain = build<P>(make, net, unfolder_options(1, 3, 1));
-    auto related = build<P>(make, net, unfolder_options(1, 3, 1, 0, 1000));
+    auto plain = build<P>(make, net, all_options(1, 3, 1));
+    auto related = build<P>(make, net, all_options(1, 3, 1, 0, 1000));
     ASSERT_TRUE(plain.prefix && related.prefix);
     EXPECT_TRUE(same_prefix(ref_prefix_of(*related.prefix, stg), ref_prefix_of(*plain.prefix, stg)));
   };
@@ -459,7 +459,7 @@ TEST(UnfolderNonlocalThreads, EveryStoredFormulaIsWhole) {
     temp_dir dir;
     if (chdir(dir.path().c_str()) != 0) return 90;
     auto net = net_of<LLNet>(mutex_net());
-    auto built = build<ll_prefix>(TESKAL_new_unfolder_manager_ll_net, *net, unfolder_options(1, 3, 8, 1));
+    auto built = build<ll_prefix>(TESKAL_new_unfolder_manager_ll_net, *net, all_options(1, 3, 8, 1));
     if (!built.prefix) return 91;
     if (access("formula.cnf", F_OK) != 0) return 92;
     return whole_dimacs(read_file("formula.cnf")) ? int(TESKAL_error_level(0)) : 93;

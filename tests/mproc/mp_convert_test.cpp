@@ -16,11 +16,6 @@
 
 namespace {
 
-template <class P>
-auto convert(const P& prefix) {
-  return std::unique_ptr<std::remove_pointer_t<decltype(pref2mproc(prefix))>>(pref2mproc(prefix));
-}
-
 // The markings of the configurations of the merged process of the net's complete prefix, and the
 // markings the explorer reaches.
 template <class P>

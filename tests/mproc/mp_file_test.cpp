@@ -16,15 +16,11 @@
 
 namespace {
 
-// A valid file: p1 (marked) at depths 1 and 2 and p2 at depth 1; t1 moves the token to p2 and
-// t2, a cut-off, back to p1. Its lines: header 1, mp-conditions 2-4, mp-events 5-6, length 7,
-// names 8-11.
-const std::string valid = "3 2 2 2\n1 1 1\n2 1 0\n1 2 0\n1 0 1 1 0 1\n2 1 1 1 1 2\n3\np1\np2\nt1\nt2\n";
 const std::string valid_net = "p1:1 < t2 > t1\np2:0 < t1 > t2\nt1 < p1 > p2\nt2 < p2 > p1\n";
 
 // The valid file with the text at one place replaced.
 std::string with(const std::string& from, const std::string& to) {
-  std::string s = valid;
+  std::string s = valid_mp;
   size_t k = s.find(from);
   EXPECT_NE(k, std::string::npos) << from;
   return s.replace(k, from.size(), to);
@@ -69,9 +65,9 @@ const std::string empty_result = "0 0 0 0\n1\n|";
 
 TEST(MergedProcessFile, ValidFilesReadAsDocumented) {
   temp_dir dir;
-  auto mp = read_here<ll_merged_process>(dir, valid);
+  auto mp = read_here<ll_merged_process>(dir, valid_mp);
   ASSERT_TRUE(mp_invariants_hold(*mp));
-  EXPECT_EQ(mp_text(*mp), valid);
+  EXPECT_EQ(mp_text(*mp), valid_mp);
   EXPECT_EQ(net_dump(mp->get_original_net()), valid_net);
   EXPECT_TRUE(mp->transitions[1]->is_cutoff());
   EXPECT_EQ(mp->transitions[1]->correspondent.word(), 2u);
@@ -86,11 +82,11 @@ TEST(MergedProcessFile, ValidFilesReadAsDocumented) {
   } cases[] = {
       {"the empty merged process", "0 0 0 0\n1\n", "0 0 0 0\n1\n", ""},
       {"blank lines, tabs and indices spread over lines",
-       "\n 3\t2  2 2 \n\n1 1 1\n2\t1\t0\n\n1 2 0 \t\n1 0 1 1\n0\n\n 1\n2 1 1 1 1\n 2 \n3\np1\np2\nt1\nt2\n", valid,
+       "\n 3\t2  2 2 \n\n1 1 1\n2\t1\t0\n\n1 2 0 \t\n1 0 1 1\n0\n\n 1\n2 1 1 1 1\n 2 \n3\np1\np2\nt1\nt2\n", valid_mp,
        valid_net},
       {"an mp-event without postset", "1 1 1 1\n1 1 1\n1 0 1 0 0\n2\np\nt\n", "", "p:1 < > t\nt < p >\n"},
       {"names of L - 1 characters", "1 0 1 0\n1 1 0\n4\nabc\n", "", "abc:0 < >\n"},
-      {"nothing read after the last name", valid + "trailing text", valid, valid_net},
+      {"nothing read after the last name", valid_mp + "trailing text", valid_mp, valid_net},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -171,7 +167,7 @@ TEST(MergedProcessFile, TokensAreBoundedLikeThoseOfNetFiles) {
 
 TEST(MergedProcessFile, UnopenableFileKeepsTheContentAndGivesANet) {
   temp_dir dir;
-  dir.write("in.mp", valid);
+  dir.write("in.mp", valid_mp);
   std::string missing = dir.file("missing.mp");
   proc_result r = run_in_child([&] {
     ll_merged_process fresh;
@@ -190,7 +186,7 @@ TEST(MergedProcessFile, UnopenableFileKeepsTheContentAndGivesANet) {
   EXPECT_EQ(r.status, 2);
   std::string msg = "\nError: cannot open \"" + missing + "\" for input\n";
   EXPECT_EQ(r.err, msg + msg);
-  EXPECT_EQ(r.out, empty_result + "|" + valid + "same net");
+  EXPECT_EQ(r.out, empty_result + "|" + valid_mp + "same net");
 }
 
 TEST(MergedProcessFile, RebuiltNetTakesArcsFromTheFirstEventOfATransition) {
@@ -245,7 +241,7 @@ TEST(MergedProcessFile, ReadingBuildsAFreshNetAndLeavesTheOldOne) {
   ll_merged_process mp(&client);
   mp_builder<ll_merged_process> b(mp);
   b.event(t, {b.cond(p, 1, 1)}, {b.cond(p, 2)}, true);
-  dir.write("in.mp", valid);
+  dir.write("in.mp", valid_mp);
   mp.read_fname(dir.file("in.mp"), "ll_net");
   ASSERT_EQ(error_level(0), 0u);
   std::unique_ptr<LLNet> rebuilt(mp.get_original_net());
@@ -253,7 +249,7 @@ TEST(MergedProcessFile, ReadingBuildsAFreshNetAndLeavesTheOldOne) {
   EXPECT_EQ(net_dump(&client), "p:1 < t > t\nt < p > p\n");
   EXPECT_EQ(net_dump(rebuilt.get()), valid_net);
   EXPECT_TRUE(mp_invariants_hold(mp));
-  EXPECT_EQ(mp_text(mp), valid);
+  EXPECT_EQ(mp_text(mp), valid_mp);
 }
 
 TEST(MergedProcessFile, WriteReadWriteGivesTheSameBytes) {

@@ -18,8 +18,6 @@
 
 namespace {
 
-const std::string valid = "3 2 2 2\n1 1 1\n2 1 0\n1 2 0\n1 0 1 1 0 1\n2 1 1 1 1 2\n3\np1\np2\nt1\nt2\n";
-
 std::vector<std::string>& printed() {
   static std::vector<std::string> texts;
   return texts;
@@ -108,7 +106,7 @@ std::string records(const std::string& text) {
 
 TEST(MergedProcessInterface, ReadFileAndUseIt) {
   temp_dir dir;
-  dir.write("in.mp", valid);
+  dir.write("in.mp", valid_mp);
   void* mp = TESKAL_read_mproc(dir.file("in.mp").c_str());
   ASSERT_EQ(TESKAL_error_level(0), 0u);
   void* net = TESKAL_get_mp_net(mp);
@@ -122,7 +120,7 @@ TEST(MergedProcessInterface, ReadFileAndUseIt) {
     return int(TESKAL_error_level(0));
   });
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, valid + "|3 2|\n Unfolding statistics: |B|=3 |E|=2 |C|=1 |BE|=2 |EB|=2");
+  EXPECT_EQ(r.out, valid_mp + "|3 2|\n Unfolding statistics: |B|=3 |E|=2 |C|=1 |BE|=2 |EB|=2");
   EXPECT_TRUE(dot_accepts(dir.file("out.dot")));
   TESKAL_free_memory(mp);
   TESKAL_free_memory(net);

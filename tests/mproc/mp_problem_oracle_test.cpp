@@ -16,11 +16,6 @@
 
 namespace {
 
-template <class P>
-auto convert(const P& prefix) {
-  return std::unique_ptr<std::remove_pointer_t<decltype(pref2mproc(prefix))>>(pref2mproc(prefix));
-}
-
 // Enumerates every configuration in the mode, checks each trace and compares the sets with the
 // oracle's; the final markings reached go to markings when given.
 template <class MP>
@@ -62,7 +57,7 @@ void expect_net_configurations(const named_net& n, cutoff_layout layout) {
 }
 
 // Random safe nets whose merged processes select cycles unless told not to.
-std::vector<named_net> cyclic_nets() {
+std::vector<named_net> random_cyclic_nets() {
   return {
       {"cyclic a",
        {{"p0", 1}, {"p1", 0}, {"p2", 1}, {"p3", 0}, {"p4", 1}},
@@ -108,7 +103,7 @@ TEST(MergedProcessProblem, ConfigurationsOfConvertedPrefixesAreTheOracles) {
 }
 
 TEST(MergedProcessProblem, CyclicMergedProcessesOfNetsNeedTheAcyclicityConstraints) {
-  for (const named_net& n : cyclic_nets()) {
+  for (const named_net& n : random_cyclic_nets()) {
     SCOPED_TRACE(n.title);
     expect_net_configurations<ll_prefix>(n, cutoff_layout::in_place);
     expect_net_configurations<STGPrefix>(n, cutoff_layout::unfolder);

@@ -8,16 +8,11 @@
 #include "mp_problem_fixtures.h"
 #include "two_place_mp.h"
 #include "support/proc.h"
+#include "support/written_text.h"
 
 namespace {
 
 typedef mc_problem_mp<ll_merged_process> ll_mp_problem;
-
-unsigned occurrences(const std::string& text, const std::string& what) {
-  unsigned n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 // p1^1 (marked) -e1-> p2^1; e2 and e3 feed each other through p3^1 and p4^1; a self-loop e4 on
 // p5^1; q^1 -e6-> q^2 -e7-> q^3 after e5 makes q^1 from p1^1, and e8 makes q^3 from p1^1.

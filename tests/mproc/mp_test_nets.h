@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -163,6 +164,12 @@ struct prefix_of_net {
 };
 
 typedef LLMCIProcess<event, LLNet> ll_prefix;
+
+// The merged process of the prefix, owned by the caller.
+template <class P>
+auto convert(const P& prefix) {
+  return std::unique_ptr<std::remove_pointer_t<decltype(pref2mproc(prefix))>>(pref2mproc(prefix));
+}
 
 // A net with a prefix grown by hand (no virtual initial event), starting from one initial
 // condition per marked place.

@@ -29,18 +29,18 @@ namespace {
 const std::string golden_dir = std::string(TESKAL_SOURCE_DIR) + "/tests/picalc/golden";
 const std::string examples_dir = std::string(TESKAL_SOURCE_DIR) + "/examples";
 
-struct model {
+struct golden_model {
   std::string name;
   std::string path;
 };
-void PrintTo(const model& m, std::ostream* os) { *os << m.name; }
+void PrintTo(const golden_model& m, std::ostream* os) { *os << m.name; }
 
-std::vector<model> models() {
-  std::vector<model> all;
+std::vector<golden_model> golden_models() {
+  std::vector<golden_model> all;
   for (const std::string& dir : {examples_dir, golden_dir})
     for (const auto& entry : std::filesystem::directory_iterator(dir))
       if (entry.path().extension() == ".pi") all.push_back({entry.path().stem().string(), entry.path().string()});
-  std::sort(all.begin(), all.end(), [](const model& a, const model& b) { return a.name < b.name; });
+  std::sort(all.begin(), all.end(), [](const golden_model& a, const golden_model& b) { return a.name < b.name; });
   return all;
 }
 
@@ -81,7 +81,7 @@ std::string trace(const std::string& text, int replicate, int split, int termina
 }
 
 // Everything morvel and the translator write for the model, in every option combination.
-std::string record(const model& m) {
+std::string record(const golden_model& m) {
   const std::string text = read_file(m.path);
   std::string out;
   for (int replicate = 0; replicate < 2; ++replicate)
@@ -104,12 +104,12 @@ std::string record(const model& m) {
   return out;
 }
 
-struct golden : ::testing::TestWithParam<model> {};
+struct golden : ::testing::TestWithParam<golden_model> {};
 
 }  // namespace
 
 TEST_P(golden, OutputsAreTheRecordedOnes) {
-  const model& m = GetParam();
+  const golden_model& m = GetParam();
   const std::string now = record(m);
   const std::string file = golden_dir + "/" + m.name + ".golden";
   const char* recording = getenv("TESKAL_GOLDEN_RECORD");
@@ -133,5 +133,5 @@ TEST_P(golden, OutputsAreTheRecordedOnes) {
                 << "\nnow:      " << now.substr(line_start, now.find('\n', at) - line_start);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, golden, ::testing::ValuesIn(models()),
-                         [](const ::testing::TestParamInfo<model>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Models, golden, ::testing::ValuesIn(golden_models()),
+                         [](const ::testing::TestParamInfo<golden_model>& info) { return info.param.name; });

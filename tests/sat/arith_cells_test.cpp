@@ -12,9 +12,6 @@
 #include "recording_backend.h"
 #include "sat/sat_solver.h"
 
-using gate_oracle::F;
-using gate_oracle::T;
-
 namespace {
 
 struct fixture {
@@ -68,7 +65,6 @@ struct fixture {
   }
 };
 
-std::vector<literal> as_vector(const lit_set& s) { return std::vector<literal>(s.begin(), s.end()); }
 uint64_t bits(uint64_t key, unsigned from, unsigned n) { return (key >> from) & ((uint64_t(1) << n) - 1); }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-const int P = clause_group::CLAUSE_GROUP_PERSISTENT;
+const int SCRIPT_PERSISTENT = clause_group::CLAUSE_GROUP_PERSISTENT;
 
 // One back end under the script. Script variable k is back-end variable vars[k]; script groups
 // are numbered in order of creation and mapped to the back end's identifiers.
@@ -32,7 +32,7 @@ struct backend_run {
   const char* name() const { return zchaff ? "zchaff" : "default"; }
   literal to_backend(uint32_t l) const { return literal(vars[l >> 1], l & 1); }
   uint32_t to_script(literal l) const { return uint32_t(l) - 2 * uint32_t(vars[0]); }
-  clause_group group(int g) const { return g == P ? clause_group(P) : groups[g]; }
+  clause_group group(int g) const { return g == SCRIPT_PERSISTENT ? clause_group(SCRIPT_PERSISTENT) : groups[g]; }
 };
 
 // Every clause given, with its script group, in order of addition; zChaff keeps them all.
@@ -94,9 +94,9 @@ TEST(BackendScripts, BothBackEndsAgreeWithBruteForce) {
         ref.remove(groups[k]);
         groups.erase(groups.begin() + k);
       } else if (op <= 6) {
-        int g = rng() % 4 == 0 ? P : groups[rng() % groups.size()];
+        int g = rng() % 4 == 0 ? SCRIPT_PERSISTENT : groups[rng() % groups.size()];
         unsigned r = rng() % 40, len = r == 0 ? 0 : r < 12 ? 1 : 2 + r % 3;
-        if (len == 0 && g == P) len = 1;
+        if (len == 0 && g == SCRIPT_PERSISTENT) len = 1;
         cnf_clause c;
         for (unsigned i = 0; i < len; ++i) c.push_back(uint32_t(rng() % (2 * n)));
         for (backend_run& b : runs) {

@@ -7,13 +7,11 @@
 #include <memory>
 
 #include "number_oracle.h"
+#include "support/sat_names.h"
 
 namespace {
 
-const literal T = literal::LITERAL_TRUE, F = literal::LITERAL_FALSE;
 const ArithmeticFactory& binary = *ArithmeticFactory::get_binary();
-
-std::vector<literal> as_vector(const lit_set& s) { return std::vector<literal>(s.begin(), s.end()); }
 
 }  // namespace
 

@@ -11,11 +11,11 @@
 #include "number_oracle.h"
 #include "sat/arithmetic_factory.h"
 #include "sat/boolean_circuit.h"
+#include "support/sat_names.h"
 
 namespace {
 
 typedef std::multiset<std::vector<literal>> clauses;
-const literal T = literal::LITERAL_TRUE, F = literal::LITERAL_FALSE;
 
 // A set from letters: a, b, ... the rig's input literals, A, B, ... their complements, T and F.
 lit_set letters(const lit_set& vars, const std::string& s) {

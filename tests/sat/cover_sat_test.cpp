@@ -9,10 +9,9 @@
 #include "recording_backend.h"
 #include "sat/boolean_circuit.h"
 #include "sat/cover_bdd.h"
+#include "support/sat_names.h"
 
 namespace {
-
-const unsigned kinds[] = {0, 1};  // zChaff and the default
 
 // Whether the formula has a model with the inputs at point p (bit i the value of inputs[i]) and
 // the extra literal true; asked through a group of its own, deleted afterwards.

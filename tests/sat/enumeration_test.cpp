@@ -8,12 +8,9 @@
 #include "sat/sat_solver.h"
 #include "sat/sat_wrapper_zchaff.h"
 #include "support/cnf_oracle.h"
+#include "support/sat_names.h"
 
 namespace {
-
-const clause_group P = clause_group::CLAUSE_GROUP_PERSISTENT;
-const literal T = literal::LITERAL_TRUE, F = literal::LITERAL_FALSE, U = literal::LITERAL_UNINITIALIZED;
-const unsigned kinds[] = {0, 1};  // zChaff and the default
 
 // A projection or cost position: a script literal (2 * variable + sign) or one of the three
 // constants, which stand for themselves.
@@ -27,12 +24,12 @@ struct problem {
   positions proj;
 };
 
-struct built {
+struct built_problem {
   std::unique_ptr<SAT_solver> s;
   lit_set x;  // script variable k is x[k]
   lit_set proj;
 
-  built(unsigned kind, const problem& p) : s(std::make_unique<SAT_solver>(kind, false, false)) {
+  built_problem(unsigned kind, const problem& p) : s(std::make_unique<SAT_solver>(kind, false, false)) {
     s->add_new_literals(x, p.f.vars, false);
     for (const cnf_clause& c : p.f.clauses) {
       lit_set lits;
@@ -102,7 +99,7 @@ std::vector<std::string> extreme_cubes(const problem& p, int kept) {
 
 void collect(const BoolCube& c, void* data) { static_cast<std::vector<std::string>*>(data)->push_back(c.to_str()); }
 
-std::vector<std::string> all_cubes(built& b, clause_group g, unsigned cap) {
+std::vector<std::string> all_cubes(built_problem& b, clause_group g, unsigned cap) {
   std::vector<std::string> got;
   b.s->solve_all(b.proj, g, collect, &got, cap);
   return got;
@@ -153,7 +150,7 @@ TEST(Enumeration, AgreesWithBruteForce) {
   for_random_problems(4711, [](const problem& p, unsigned kind, std::mt19937& rng, const std::string& where) {
     std::set<std::string> expect = projected_models(p);
 
-    built all(kind, p);
+    built_problem all(kind, p);
     std::vector<std::string> got = all_cubes(all, all.s->groups[0], 1000);
     EXPECT_EQ(std::set<std::string>(got.begin(), got.end()), expect) << where;
     EXPECT_EQ(got.size(), expect.size()) << where << ": a projected model came twice";
@@ -162,13 +159,13 @@ TEST(Enumeration, AgreesWithBruteForce) {
     EXPECT_EQ(all.s->solve(true, true), !expect.empty()) << where;
 
     unsigned cap = 1 + rng() % 4;
-    built capped(kind, p);
+    built_problem capped(kind, p);
     got = all_cubes(capped, capped.s->groups[1], cap);
     EXPECT_EQ(got.size(), std::min<size_t>(cap, expect.size())) << where;
     EXPECT_EQ(std::set<std::string>(got.begin(), got.end()).size(), got.size()) << where;
     for (const std::string& c : got) EXPECT_TRUE(expect.count(c)) << where << " " << c;
 
-    built mn(kind, p), mx(kind, p);
+    built_problem mn(kind, p), mx(kind, p);
     EXPECT_EQ(cover_texts(*mn.s->solve_min(mn.proj, mn.s->groups[0])), extreme_cubes(p, 1)) << where;
     EXPECT_EQ(cover_texts(*mx.s->solve_max(mx.proj, P)), extreme_cubes(p, 0)) << where;
   });
@@ -186,7 +183,7 @@ TEST(Enumeration, MinimumCostAgreesWithBruteForce) {
       return c;
     };
     if (std::count(p.proj.begin(), p.proj.end(), uint32_t(U))) return;  // no cost literal
-    built b(kind, p);
+    built_problem b(kind, p);
     BitArray bits(3);
     bits.set(1);
     bool found = b.s->solve_min_cost(b.proj, bits);

@@ -14,13 +14,13 @@ typedef Gate G;
 
 namespace {
 
-const G::PHASE phases[] = {G::PHASE_POSITIVE, G::PHASE_NEGATIVE, G::PHASE_BOTH};
+const G::PHASE cnf_phases[] = {G::PHASE_POSITIVE, G::PHASE_NEGATIVE, G::PHASE_BOTH};
 
-struct fixture {
+struct cnf_fixture {
   SAT_solver solver;
   recording_backend& rec;
   clause_group group;
-  explicit fixture(bool restrict_branching = false)
+  explicit cnf_fixture(bool restrict_branching = false)
       : solver(1, restrict_branching, false), rec(record(solver)), group(solver.groups[1]) {}
 
   std::vector<literal> fresh(unsigned n) {
@@ -75,8 +75,8 @@ TEST(GateClauses, EveryTypeWordAndPhaseAgainstTheTruthTable) {
   }
   for (const shape& sh : shapes)
     for (unsigned signs : {0u, 0x5u, 0x6Au})
-      for (G::PHASE phase : phases) {
-        fixture fx;
+      for (G::PHASE phase : cnf_phases) {
+        cnf_fixture fx;
         std::vector<literal> in = fx.fresh(sh.n);
         std::vector<variable> on;
         for (unsigned i = 0; i < sh.n; ++i) {
@@ -114,7 +114,7 @@ TEST(GateClauses, EveryTypeWordAndPhaseAgainstTheTruthTable) {
 }
 
 TEST(GateClauses, AndIsEmittedAsTheNegativeOrOfComplements) {
-  fixture fx;
+  cnf_fixture fx;
   std::vector<literal> x = fx.fresh(2);
   Gate g(G::type_word(G::GATE_AND, 2), x[0], x[1]);
   fx.rec.forget();
@@ -127,7 +127,7 @@ TEST(GateClauses, AndIsEmittedAsTheNegativeOrOfComplements) {
 }
 
 TEST(GateClauses, ConstantsAndBuffersCostNothing) {
-  fixture fx;
+  cnf_fixture fx;
   std::vector<literal> x = fx.fresh(2);
   fx.rec.forget();
   struct row {
@@ -154,7 +154,7 @@ TEST(GateClauses, ConstantsAndBuffersCostNothing) {
 }
 
 TEST(GateClauses, XorListOfFiveIsABalancedTree) {
-  fixture fx;
+  cnf_fixture fx;
   std::vector<literal> x = fx.fresh(5);
   literal o = fx.solver.new_literal(false);
   Gate g;
@@ -188,7 +188,7 @@ TEST(GateClauses, BranchingOfFreshOutputsForEveryTypeWord) {
   for (unsigned type = 0; type < 256; ++type)
     EXPECT_EQ(G::output_is_non_branching(type), (type >> 3) >= 2 && (type >> 3) <= 7) << type;
   for (bool restrict_branching : {false, true}) {
-    fixture fx(restrict_branching);
+    cnf_fixture fx(restrict_branching);
     std::vector<literal> x = fx.fresh(5);
     for (unsigned type = 0; type < G::GATE_KINDS * 8; ++type) {
       if ((type & 7) < 2) continue;  // no fresh output
@@ -209,7 +209,7 @@ TEST(GateClauses, BranchingOfFreshOutputsForEveryTypeWord) {
 // Through the real back end: an emitted gate's literal takes the gate's value under every input.
 TEST(GateClauses, SolvedOutputsFollowTheInputs) {
   for (unsigned type : {20u, 44u, 67u, 92u}) {
-    fixture fx;
+    cnf_fixture fx;
     std::vector<literal> x = fx.fresh(4);
     Gate g(type, x[0], ~x[1], x[2], ~x[3]);
     std::vector<literal> in = inputs_of(g);

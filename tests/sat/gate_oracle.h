@@ -10,13 +10,9 @@
 #include <vector>
 
 #include "sat/gate.h"
+#include "support/sat_names.h"
 
 namespace gate_oracle {
-
-inline literal pos(unsigned v) { return positive_literal(v); }
-inline literal neg(unsigned v) { return negative_literal(v); }
-const literal T = literal::LITERAL_TRUE;
-const literal F = literal::LITERAL_FALSE;
 
 // Bit v of the assignment is the value of variable v.
 inline bool value(literal l, unsigned long assignment) {

@@ -7,12 +7,7 @@
 #include "number_oracle.h"
 #include "sat/arithmetic_factory.h"
 #include "sat/boolean_circuit.h"
-
-namespace {
-
-const literal T = literal::LITERAL_TRUE;
-
-}  // namespace
+#include "support/sat_names.h"
 
 TEST(Maximum, OfManyNumbersInBothFactories) {
   const std::vector<std::vector<std::string>> lists = {

@@ -21,8 +21,6 @@
 
 namespace qbf2_test {
 
-const clause_group P = clause_group::CLAUSE_GROUP_PERSISTENT;
-
 enum variant_kind {
   HITTING_SET,
   NON_CRITICAL,
@@ -33,7 +31,6 @@ enum variant_kind {
 };
 const variant_kind all_variants[] = {HITTING_SET,     NON_CRITICAL,      NON_CRITICAL_HS, NON_CRITICAL_HS_OPTPO,
                                      COMPLETE,        UNIVERSAL_CIRCUIT};
-const unsigned kinds[] = {0, 1};  // zChaff and the default back end
 
 inline const char* variant_name(variant_kind v) {
   static const char* names[] = {"hitting_set", "non_critical", "non_critical_hs", "non_critical_hs_optpo",

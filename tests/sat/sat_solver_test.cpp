@@ -12,12 +12,10 @@
 #include "core/error.h"
 #include "sat/group_formula.h"
 #include "support/proc.h"
+#include "support/sat_names.h"
 #include "support/written_text.h"
 
 namespace {
-
-const clause_group P = clause_group::CLAUSE_GROUP_PERSISTENT;
-const literal T = literal::LITERAL_TRUE, F = literal::LITERAL_FALSE, U = literal::LITERAL_UNINITIALIZED;
 
 // A back end that answers every solve with a fixed code after a short pause.
 class fixed_answer_backend : public sat_wrapper {

@@ -8,10 +8,9 @@
 #include "core/error.h"
 #include "sat/time_accumulator.h"
 #include "support/proc.h"
+#include "support/sat_names.h"
 
 namespace {
-
-const literal T = literal::LITERAL_TRUE, F = literal::LITERAL_FALSE, U = literal::LITERAL_UNINITIALIZED;
 
 std::vector<uint32_t> contents(const lit_set& s) { return std::vector<uint32_t>(s.begin(), s.end()); }
 

@@ -5,26 +5,7 @@
 #include "core/error.h"
 #include "sat/group_formula.h"
 #include "support/proc.h"
-
-namespace {
-
-const int P = clause_group::CLAUSE_GROUP_PERSISTENT;
-
-literal pos(variable v) { return positive_literal(v); }
-literal neg(variable v) { return negative_literal(v); }
-
-void add(sat_wrapper& w, std::initializer_list<literal> c, clause_group g) {
-  lit_set s(c.begin(), unsigned(c.size()));
-  w.add_clause(s.size(), s.data(), g);
-}
-
-std::vector<variable> make_vars(sat_wrapper& w, unsigned n) {
-  std::vector<variable> v;
-  for (unsigned i = 0; i < n; ++i) v.push_back(w.new_variable(false));
-  return v;
-}
-
-}  // namespace
+#include "wrapper_clauses.h"
 
 TEST(MscgBackend, UnitClausesOfTwoGroupsConflictUntilOneIsDeleted) {
   sat_wrapper_mscg_unit w;

@@ -7,25 +7,11 @@
 #include "sat/sat_solver.h"
 #include "support/proc.h"
 #include "support/written_text.h"
+#include "wrapper_clauses.h"
 
 namespace {
 
-const clause_group P = clause_group::CLAUSE_GROUP_PERSISTENT;
 typedef sat_wrapper_zchaff zw;
-
-literal pos(variable v) { return positive_literal(v); }
-literal neg(variable v) { return negative_literal(v); }
-
-void add(sat_wrapper& w, std::initializer_list<literal> c, clause_group g) {
-  lit_set s(c.begin(), unsigned(c.size()));
-  w.add_clause(s.size(), s.data(), g);
-}
-
-std::vector<variable> make_vars(sat_wrapper& w, unsigned n) {
-  std::vector<variable> v;
-  for (unsigned i = 0; i < n; ++i) v.push_back(w.new_variable(false));
-  return v;
-}
 
 // Pigeon-hole with `holes` + 1 pigeons in group g: unsatisfiable and hard enough that a time
 // limit of zero stops the solver first.

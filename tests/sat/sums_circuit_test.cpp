@@ -19,11 +19,11 @@ typedef Gate G;
 
 namespace {
 
-struct fixture {
+struct sums_fixture {
   SAT_solver solver{1, false, false};
   recording_backend& rec = record(solver);
   std::vector<literal> x;
-  explicit fixture(unsigned inputs) {
+  explicit sums_fixture(unsigned inputs) {
     for (unsigned i = 0; i < inputs; ++i) x.push_back(solver.new_literal(false));
     rec.forget();
   }
@@ -38,7 +38,7 @@ struct declared {
 
 // Under every assignment of the inputs: the model's value of each declared literal is the
 // function of the kind over its set, and no model gives any of them the other value.
-void expect_sums_hold(fixture& fx, G::TGateType kind, const std::vector<declared>& sums) {
+void expect_sums_hold(sums_fixture& fx, G::TGateType kind, const std::vector<declared>& sums) {
   const unsigned n = unsigned(fx.x.size());
   for (unsigned long v = 0; v < (1ul << n); ++v) {
     clause_group q = fx.solver.reallocate_clause_group(fx.solver.groups[1]);
@@ -69,7 +69,7 @@ template <G::TGateType KIND>
 void check_random_families(unsigned families, std::mt19937& rng) {
   for (unsigned family = 0; family < families; ++family) {
     SCOPED_TRACE("kind " + std::to_string(KIND) + ", family " + std::to_string(family));
-    fixture fx(5);
+    sums_fixture fx(5);
     fx.solver.circuit = std::make_unique<BooleanCircuit>();
     sums_circuit<KIND> sums(fx.solver);
     std::vector<declared> all;
@@ -109,7 +109,7 @@ TEST(SumsCircuit, EveryDeclaredLiteralEqualsItsSum) {
 // Sums that fold to a constant or one literal come back at once and leave nothing to build; so
 // does an empty build.
 TEST(SumsCircuit, TrivialSumsTakeNoVariable) {
-  fixture fx(2);
+  sums_fixture fx(2);
   const literal a = fx.x[0], b = fx.x[1];
   struct row {
     std::vector<literal> set;
@@ -133,7 +133,7 @@ TEST(SumsCircuit, TrivialSumsTakeNoVariable) {
 
 // One literal per canonical set until the next build; a build forgets the sets.
 TEST(SumsCircuit, OneLiteralPerCanonicalSet) {
-  fixture fx(3);
+  sums_fixture fx(3);
   const literal a = fx.x[0], b = fx.x[1], c = fx.x[2];
   sums_circuit<G::GATE_OR> sums(fx.solver);
   const literal ab = sums.declare_sum(set_of({b, a}));
@@ -158,7 +158,7 @@ TEST(SumsCircuit, OneLiteralPerCanonicalSet) {
 // At verbosity 5 the build reports the trie: a root, the shared node and two leaves, four keys
 // stored against six without sharing.
 TEST(SumsCircuit, CommonPartsShareOneGate) {
-  fixture fx(4);
+  sums_fixture fx(4);
   const literal a = fx.x[0], b = fx.x[1], c = fx.x[2], d = fx.x[3];
   fx.solver.circuit = std::make_unique<BooleanCircuit>();
   sums_circuit<G::GATE_OR> sums(fx.solver);

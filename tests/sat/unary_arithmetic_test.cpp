@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "number_oracle.h"
+#include "support/sat_names.h"
 
 namespace {
 
-const literal T = literal::LITERAL_TRUE, F = literal::LITERAL_FALSE;
 const ArithmeticFactory& unary = *ArithmeticFactory::get_unary();
 
 }  // namespace

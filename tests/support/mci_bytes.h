@@ -6,6 +6,10 @@
 #include <initializer_list>
 #include <string>
 
+// The NUL byte that ends a name, and the name with it.
+const std::string n0("\0", 1);
+inline std::string nul(const std::string& s) { return s + n0; }
+
 inline std::string mci_bytes(std::initializer_list<uint32_t> numbers, const std::string& names) {
   std::string s;
   for (uint32_t v : numbers)

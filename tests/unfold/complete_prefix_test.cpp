@@ -18,20 +18,20 @@
 namespace {
 
 // The ways of running the computers that must not change a prefix under a total order.
-struct run_mode {
+struct computer_mode {
   std::string name;
   unsigned workers;
   unsigned conc_rel_size;
   bool unoptimised;
 };
-const run_mode modes[] = {
+const computer_mode computer_modes[] = {
     {"one worker, freezing", 1, 0, false},
     {"three workers, relation", 3, 10000, false},
     {"two workers, unoptimised trees", 2, 0, true},
     {"relation abandoned", 1, 6, false},
 };
 
-seq_options options_of(unsigned order, const run_mode& m) {
+seq_options options_of(unsigned order, const computer_mode& m) {
   seq_options o;
   o.order = order;
   o.workers = m.workers;
@@ -64,7 +64,7 @@ TEST(CompletePrefix, TotalOrdersGiveTheReferencePrefix) {
       const ref_prefix want = c.reference(order);
       ASSERT_TRUE(want.complete);
       ASSERT_FALSE(want.order_dependent);
-      for (const run_mode& m : modes) {
+      for (const computer_mode& m : computer_modes) {
         SCOPED_TRACE(m.name);
         ref_prefix got = unfold_case(c, options_of(order, m));
         EXPECT_TRUE(same_prefix(got, want));
@@ -79,7 +79,7 @@ TEST(CompletePrefix, EveryOrderRepresentsTheReachableMarkings) {
     const oracle_space sp = oracle_explore(c.oracle);
     ASSERT_TRUE(sp.safe && sp.complete) << c.name;
     for (unsigned order = 0; order <= 4; ++order)
-      for (const run_mode& m : {modes[0], modes[1]}) {
+      for (const computer_mode& m : {computer_modes[0], computer_modes[1]}) {
         SCOPED_TRACE(c.name + ", order " + std::to_string(order) + ", " + m.name);
         ref_prefix got = unfold_case(c, options_of(order, m));
         EXPECT_TRUE(represents_reachable_markings(got, sp));
@@ -132,7 +132,7 @@ TEST(CompletePrefix, HighLevelNetRepresentsTheReachableColourMarkings) {
   ASSERT_TRUE(sp.safe && sp.complete);
   ASSERT_EQ(sp.markings.size(), 8u);  // p = 0, 1, 2 or q = 2, beside r or r2
   for (unsigned order = 0; order <= 4; ++order)
-    for (const run_mode& m : modes) {
+    for (const computer_mode& m : computer_modes) {
       SCOPED_TRACE("order " + std::to_string(order) + ", " + m.name);
       HLPrefix prefix(net.get());
       seq_unfolder<HL_PE_computer> d(prefix, options_of(order, m));

@@ -8,6 +8,7 @@
 
 #include "core/error.h"
 #include "support/mci_bytes.h"
+#include "support/pn_tokens.h"
 #include "support/prefix_builder.h"
 #include "support/proc.h"
 #include "support/written_text.h"
@@ -15,11 +16,6 @@
 #include "unfold/ll_prefix.h"
 
 namespace {
-
-typedef HLevent::CorrespondingConfiguration mark;
-
-const std::string n0("\0", 1);
-std::string nul(const std::string& s) { return s + n0; }
 
 HLplace* hl_place(HLNet& net, const std::string& name) {
   HLplace* p = new HLplace(name, net.places.size() + 1, nullptr, 4);
@@ -39,7 +35,7 @@ HLtransition* hl_transition(HLNet& net, const std::string& name, std::initialize
   return t;
 }
 
-PNToken* num(int n) { return PNToken::new_number(n); }
+using test_tokens::num;
 PNToken* pair_of(int a, int b) {
   PNToken* t = new PNToken(PNToken::TOK_TUPLE);
   t->elements().append(num(a));

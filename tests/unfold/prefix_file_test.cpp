@@ -37,9 +37,6 @@ std::string read_bytes(const std::string& bytes, P& into) {
   return read_mci_prefix(into, dir.file("p.mci"));
 }
 
-const std::string n0("\0", 1);
-std::string nul(const std::string& s) { return s + n0; }
-
 // p1* -> t1 -> p2 -> t2 -> p1: the cut-off t2 repeats the initial marking; with "no_cutoffs" it
 // is dropped.
 void cycle_prefix(ll_fixture& f, bool keep_cutoff) {
@@ -231,7 +228,7 @@ TEST(PrefixFile, StreamsThatCannotBeSought) {
 namespace {
 
 // Two safe nets whose prefixes have cut-offs on several transitions, and dining philosophers.
-net_outline philosophers_net() {
+net_outline two_philosophers() {
   return {{{"think0", 1}, {"think1", 1}, {"fork0", 1}, {"fork1", 1}, {"left0", 0}, {"left1", 0}, {"eat0", 0},
            {"eat1", 0}},
           {{"takeleft0", {"think0", "fork0"}, {"left0"}},
@@ -258,7 +255,7 @@ std::unique_ptr<P> check_round_trip(const P& prefix) {
 }  // namespace
 
 TEST(PrefixFile, UnfoldedLowLevelPrefixesRoundTrip) {
-  for (const net_outline& outline : {choice_net(), mutex_net(), philosophers_net()})
+  for (const net_outline& outline : {choice_net(), mutex_net(), two_philosophers()})
     for (unsigned order : {1u, 3u}) {
       SCOPED_TRACE(outline.transitions[0].name + ", order " + std::to_string(order));
       auto net = net_of<LLNet>(outline);

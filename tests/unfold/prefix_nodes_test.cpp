@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "support/pn_tokens.h"
+
 namespace {
 
 typedef event::CorrespondingConfiguration mark;
@@ -219,7 +221,7 @@ typedef stg_event_of<transition> s_event;
 typedef hl_condition_of<place, transition> h_condition;
 typedef hl_event_of<place, transition> h_event;
 
-PNToken* num(int v) { return PNToken::new_number(v); }
+using test_tokens::num;
 }  // namespace
 
 TEST(PrefixNodes, GenericKindsInstantiate) {

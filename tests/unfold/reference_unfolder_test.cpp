@@ -13,6 +13,7 @@
 #include "support/proc.h"
 #include "support/ref_library_nets.h"
 #include "support/ref_unfolder.h"
+#include "unfold/small_nets.h"
 
 namespace {
 
@@ -52,10 +53,8 @@ oracle_net net_of(const std::string& places, const std::vector<std::string>& tra
   return net;
 }
 
-std::string ix(unsigned i) { return std::to_string(i); }
-
 // n independent two-place cycles.
-oracle_net two_cycles(unsigned n) {
+oracle_net oracle_two_cycles(unsigned n) {
   std::string places;
   std::vector<std::string> trs;
   for (unsigned i = 0; i < n; ++i) {
@@ -67,7 +66,7 @@ oracle_net two_cycles(unsigned n) {
 }
 
 // One cycle of k places and k transitions.
-oracle_net cycle(unsigned k) {
+oracle_net oracle_cycle(unsigned k) {
   std::string places = "c0*";
   std::vector<std::string> trs;
   for (unsigned i = 1; i < k; ++i) places += " c" + ix(i);
@@ -84,7 +83,7 @@ oracle_net self_loops(unsigned k) {
 
 // n philosophers around a table; with atomic, each takes both forks at once, otherwise the left
 // fork first (which can deadlock).
-oracle_net philosophers(unsigned n, bool atomic) {
+oracle_net oracle_philosophers(unsigned n, bool atomic) {
   std::string places;
   std::vector<std::string> trs;
   for (unsigned i = 0; i < n; ++i) {
@@ -115,17 +114,17 @@ TEST(ReferenceUnfolder, ClosedFormsOfSmallFamiliesUnderEveryOrder) {
     oracle_net net;
     size_t events, cutoffs, conditions;
   } cases[] = {
-      {"one 2-cycle", two_cycles(1), 2, 1, 3},
-      {"two 2-cycles", two_cycles(2), 4, 2, 6},
-      {"four 2-cycles", two_cycles(4), 8, 4, 12},
-      {"1-cycle", cycle(1), 1, 1, 2},
-      {"2-cycle", cycle(2), 2, 1, 3},
-      {"5-cycle", cycle(5), 5, 1, 6},
+      {"one 2-cycle", oracle_two_cycles(1), 2, 1, 3},
+      {"two 2-cycles", oracle_two_cycles(2), 4, 2, 6},
+      {"four 2-cycles", oracle_two_cycles(4), 8, 4, 12},
+      {"1-cycle", oracle_cycle(1), 1, 1, 2},
+      {"2-cycle", oracle_cycle(2), 2, 1, 3},
+      {"5-cycle", oracle_cycle(5), 5, 1, 6},
       {"one self-loop", self_loops(1), 1, 1, 2},
       {"four self-loops", self_loops(4), 4, 4, 5},
       // takes are pairwise in conflict or concurrent; each put returns to the initial marking
-      {"2 atomic philosophers", philosophers(2, true), 4, 2, 12},
-      {"4 atomic philosophers", philosophers(4, true), 8, 4, 24},
+      {"2 atomic philosophers", oracle_philosophers(2, true), 4, 2, 12},
+      {"4 atomic philosophers", oracle_philosophers(4, true), 8, 4, 24},
   };
   for (auto& c : cases)
     for (unsigned order = 0; order <= 5; ++order) {
@@ -148,8 +147,8 @@ TEST(ReferenceUnfolder, ClosedFormsOfSmallFamiliesUnderEveryOrder) {
 // Small safe nets whose prefixes differ from order to order.
 std::vector<std::pair<std::string, oracle_net>> safe_nets() {
   return {
-      {"two 2-cycles", two_cycles(2)},
-      {"4-cycle", cycle(4)},
+      {"two 2-cycles", oracle_two_cycles(2)},
+      {"4-cycle", oracle_cycle(4)},
       {"choice", net_of("p0* p1 p2", {"a: p0 -> p1", "b: p0 -> p2", "c: p1 -> p0", "d: p2 -> p0"})},
       // two routes of one length to the same marking
       {"two routes", net_of("p* x y z", {"a: p -> x", "b: x -> y", "c: p -> z", "d: z -> y", "e: y -> p"})},
@@ -163,8 +162,8 @@ std::vector<std::pair<std::string, oracle_net>> safe_nets() {
       {"dead ends", net_of("p* q r", {"a: p -> q", "b: p -> r"})},
       // c needs the outputs of two transitions in conflict: never enabled
       {"conflicting inputs", net_of("p* q* x y z", {"a: p q -> x", "b: p -> y", "c: x y -> z", "d: q -> q"})},
-      {"3 philosophers", philosophers(3, false)},
-      {"3 atomic philosophers", philosophers(3, true)},
+      {"3 philosophers", oracle_philosophers(3, false)},
+      {"3 atomic philosophers", oracle_philosophers(3, true)},
   };
 }
 
@@ -426,7 +425,7 @@ TEST(ReferenceUnfolder, UnsafeNetsAreReportedWithThePlace) {
 TEST(ReferenceUnfolder, StopsAtTheEventBound) {
   ref_options opt;
   opt.max_events = 4;
-  ref_prefix p = ref_unfold(two_cycles(5), opt);
+  ref_prefix p = ref_unfold(oracle_two_cycles(5), opt);
   EXPECT_FALSE(p.complete);
   EXPECT_FALSE(p.unsafe);
   EXPECT_EQ(p.events.size(), 4u);

@@ -16,6 +16,7 @@
 #include "support/mp_invariants.h"
 #include "support/mp_oracle.h"
 #include "support/proc.h"
+#include "support/written_text.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -25,12 +26,6 @@
 #endif
 
 namespace {
-
-unsigned occurrences(const std::string& text, const std::string& what) {
-  unsigned k = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++k;
-  return k;
-}
 
 // A build in a child that works in dir (where a failed validation would dump): its exit status
 // is the error level when the build gave no merged process, left the net as it was and leaked

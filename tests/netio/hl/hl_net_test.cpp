@@ -10,13 +10,14 @@
 #include "netio/hl/hl_net_builder.h"
 #include "netio/hl/hl_render.h"
 #include "netio/hl/hl_resolve.h"
+#include "support/pn_tokens.h"
 #include "support/proc.h"
 
 namespace {
 
 typedef std::unique_ptr<PNToken> tok_ptr;
 
-PNToken* num(int32_t n) { return PNToken::new_number(n); }
+using test_tokens::num;
 
 TEST(HlNodes, DefaultPlaceTypeHoldsOnlyDot) {
   HLplace p("p", 1, nullptr, 0);

@@ -65,17 +65,17 @@ struct binding_fixture {
   }
 };
 
-struct row {
+struct expr_row {
   E* expr;
   const char* expected;  // printed value, "none" for no value
 };
 
 // Evaluates every row and checks that a copy and the folded copy give the same value, that the
 // binding is left as it was, and (through ASan) that nothing leaks or is shared.
-void check_rows(std::initializer_list<row> rows) {
+void check_rows(std::initializer_list<expr_row> rows) {
   binding_fixture b;
   const std::string before = b.text();
-  for (const row& r : rows) {
+  for (const expr_row& r : rows) {
     tok_ptr v(r.expr->value(b.get()));
     EXPECT_EQ(show(v.get()), r.expected) << "row " << (&r - rows.begin());
     E* c = r.expr->copy();

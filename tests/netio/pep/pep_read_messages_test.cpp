@@ -9,7 +9,6 @@
 
 namespace {
 
-const std::string H = "PEP\nPTNet\nFORMAT_N\n";       // lines 1 to 3
 const std::string HL = "PEP\nHLNet\nFORMAT_N\n";      // the same, high-level
 const std::string NET = H + "PL\n0@0\nTR\n0@0\n";     // one place, one transition; TP is line 8
 

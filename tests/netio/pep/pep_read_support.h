@@ -26,6 +26,9 @@
 // The exit status a child gives when it finds leaked memory.
 constexpr int leak_status = 99;
 
+// The header of a low-level net's file: lines 1 to 3.
+const std::string H = "PEP\nPTNet\nFORMAT_N\n";
+
 // Writes text to the file "net.ll_net" of dir and returns its path.
 inline std::string pep_file(const temp_dir& dir, const std::string& text) {
   dir.write("net.ll_net", text);

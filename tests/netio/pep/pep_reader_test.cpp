@@ -15,8 +15,6 @@
 
 namespace {
 
-const std::string H = "PEP\nPTNet\nFORMAT_N\n";
-
 // Reads a text that gives no message (checked) into net.
 void read_text(LLNet& net, const std::string& text) {
   temp_dir dir;

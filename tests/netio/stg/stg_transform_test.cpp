@@ -11,7 +11,7 @@ const char* const cycle =
     "a+ d\nd e\ne o+\no+ c-\nc- a-\na- o-\no- a+\n"
     ".marking { <o-,a+> }\n.end\n";
 
-STGtransition_list by_name(const STGNet& net, std::initializer_list<const char*> names) {
+STGtransition_list transitions_named(const STGNet& net, std::initializer_list<const char*> names) {
   STGtransition_list out;
   for (const char* n : names)
     for (STGtransition* t : net.transitions)
@@ -93,16 +93,16 @@ TEST(StgTransform, SignalAndTransitionQueries) {
   dyn_arr<STGsignal*> sigs;
   sigs.append(net->signals[3]);  // d
   sigs.append(net->signals[2]);  // a
-  STGtransition_list out = by_name(*net, {"O.o+"});
+  STGtransition_list out = transitions_named(*net, {"O.o+"});
   net->find_signal_transitions(sigs, out);
   EXPECT_EQ(names_of(out), "d.d,i.a+,i.a-");
   net->find_signal_transitions(net->signals[1], out);
   EXPECT_EQ(names_of(out), "I.c-");
 
   dyn_arr<STGsignal*> found;
-  net->find_transition_signals(by_name(*net, {"d.d", "i.a+", "O.o-", "O.o+"}), found);
+  net->find_transition_signals(transitions_named(*net, {"d.d", "i.a+", "O.o-", "O.o+"}), found);
   EXPECT_EQ(names_of(found), "o,a");
-  net->find_transition_signals(by_name(*net, {"d.d", "d.e"}), found);
+  net->find_transition_signals(transitions_named(*net, {"d.d", "d.e"}), found);
   EXPECT_TRUE(found.empty());
 }
 
@@ -123,22 +123,22 @@ TEST(StgTransform, ClosuresThroughDummies) {
       {{"d.e", "I.c-"}, &STGNet::downclose_dummies, "I.c-,i.a+"},
   };
   for (auto& c : cases) {
-    STGtransition_list trs = by_name(*net, c.given);
+    STGtransition_list trs = transitions_named(*net, c.given);
     (net.get()->*c.op)(trs);
     EXPECT_EQ(names_of(trs), c.expected);
   }
   EXPECT_FALSE(net->can_delay_inputs(STGtransition_list()));
-  EXPECT_FALSE(net->can_delay_inputs(by_name(*net, {"d.d"})));
-  EXPECT_TRUE(net->can_delay_inputs(by_name(*net, {"O.o-", "i.a-"})));
+  EXPECT_FALSE(net->can_delay_inputs(transitions_named(*net, {"d.d"})));
+  EXPECT_TRUE(net->can_delay_inputs(transitions_named(*net, {"O.o-", "i.a-"})));
 
   auto loop = stg_from_text(dir, "u.g", ".inputs a\n.dummy d e\n.graph\nd e\ne d\nd a+\n.end\n");
-  STGtransition_list trs = by_name(*loop, {"d.e"});
+  STGtransition_list trs = transitions_named(*loop, {"d.e"});
   loop->upclose_dummies(trs);
   EXPECT_EQ(names_of(trs), "i.a+");
-  trs = by_name(*loop, {"d.e"});
+  trs = transitions_named(*loop, {"d.e"});
   loop->downclose_dummies(trs);
   EXPECT_EQ(names_of(trs), "");
-  EXPECT_TRUE(loop->can_delay_inputs(by_name(*loop, {"d.e"})));
+  EXPECT_TRUE(loop->can_delay_inputs(transitions_named(*loop, {"d.e"})));
 }
 
 TEST(StgTransform, SignalTriggers) {
