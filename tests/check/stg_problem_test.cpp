@@ -53,7 +53,7 @@ struct signal_values {
   std::vector<int> code, enabled;
 };
 
-signal_values oracle_signals(const mc_STG_basic& p, const prefix_oracle& o, const event_set& s) {
+signal_values brute_force_signals(const mc_STG_basic& p, const prefix_oracle& o, const event_set& s) {
   const STGNet& net = *p.prefix->original_net;
   const unsigned n = net.outputs + net.internals + net.inputs;
   signal_values v;
@@ -141,7 +141,7 @@ TEST(StgProblem, CodesEnablednessAndNextValuesMatchBruteForce) {
     prefix_oracle oracle(plain_of(u->prefix));
     for (const event_set& s : oracle_configurations(oracle)) {
       ASSERT_TRUE(fix_and_solve(p, s));
-      signal_values want = oracle_signals(p, oracle, s);
+      signal_values want = brute_force_signals(p, oracle, s);
       for (unsigned i = 0; i < n; ++i) {
         SCOPED_TRACE(net.signals[i]->name + " after " + ::testing::PrintToString(s));
         const int code = p.solver->get_lit_assignment(g.peek_lit(ev_cond_group::SIG_CODE_LITS, i));

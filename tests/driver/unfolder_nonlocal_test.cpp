@@ -293,7 +293,7 @@ explored_stg explore(const std::string& g) {
 // exactly the explorer's states, and no error was reported.
 ::testing::AssertionResult nonlocal_reaches_the_states(explored_stg& x, unsigned order, unsigned threads) {
   if (!x.net) return ::testing::AssertionFailure() << "the STG was not read";
-  auto built = build<STGPrefix>(TESKAL_new_unfolder_manager_stg, *x.net, unfolder_options(1, order, threads));
+  auto built = build<STGPrefix>(TESKAL_new_unfolder_manager_stg, *x.net, all_options(1, order, threads));
   if (TESKAL_error_level(0) >= 2) return ::testing::AssertionFailure() << "an error was reported";
   if (!built.prefix) return ::testing::AssertionFailure() << "no prefix";
   const std::set<ref_stg_state> got = ref_cutoff_free_states(ref_prefix_of(*built.prefix, &x.stg));
