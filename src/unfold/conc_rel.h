@@ -3,9 +3,9 @@
 // row says whether condition i (number minus one) is concurrent with the event's postset
 // conditions (their own bits are set). Two conditions i < j are concurrent when bit i is set in
 // the row of j's producer; a row covers the conditions that existed when it was made. The
-// relation has a fixed capacity of rows; it owns them and refers to the prefix's arrays. Rows
-// are written once, by the worker that handles their event, published complete and read by
-// all workers afterwards.
+// relation has a fixed capacity of rows, whose slots are made in blocks as the prefix grows into
+// them; it owns them and refers to the prefix's arrays. Rows are written once, by the worker
+// that handles their event, published complete and read by all workers afterwards.
 #pragma once
 
 #include <atomic>
@@ -22,22 +22,33 @@ class Concurrency_Relation {
   typedef typename P::EVENT E;
   typedef typename P::CONDITION C;
 
+  // The row pointers come in blocks of ROWS_PER_BLOCK, each made when its first row is stored:
+  // a large capacity costs only its short table of blocks until the prefix grows into it.
+  static constexpr unsigned ROWS_PER_BLOCK = 4096;
+  typedef std::atomic<BitArray*> row_slot;
+
   const dyn_arr<E*>& events;      // the prefix's; not owned
   const dyn_arr<C*>& conditions;  // the prefix's; not owned
   const unsigned capacity;        // rows
-  std::atomic<BitArray*>* rows;   // capacity entries, null until made; owned with the rows
+  // capacity / ROWS_PER_BLOCK blocks (rounded up), null until made; owned with their rows.
+  std::atomic<row_slot*>* blocks;
   mutable std::atomic<unsigned> sleepers{0};  // workers asleep in wait_row
 
   Concurrency_Relation(const P& prefix, unsigned capacity_)
       : events(prefix.transitions),
         conditions(prefix.places),
         capacity(capacity_),
-        rows(new std::atomic<BitArray*>[capacity_]) {
-    for (unsigned k = 0; k < capacity; ++k) rows[k].store(nullptr, std::memory_order_relaxed);
+        blocks(new std::atomic<row_slot*>[block_count()]) {
+    for (unsigned b = 0; b < block_count(); ++b) blocks[b].store(nullptr, std::memory_order_relaxed);
   }
   ~Concurrency_Relation() {
-    for (unsigned k = 0; k < capacity; ++k) delete rows[k].load(std::memory_order_relaxed);
-    delete[] rows;
+    for (unsigned b = 0; b < block_count(); ++b) {
+      row_slot* block = blocks[b].load(std::memory_order_relaxed);
+      if (!block) continue;
+      for (unsigned k = 0; k < ROWS_PER_BLOCK; ++k) delete block[k].load(std::memory_order_relaxed);
+      delete[] block;
+    }
+    delete[] blocks;
   }
   Concurrency_Relation(const Concurrency_Relation&) = delete;
   Concurrency_Relation& operator=(const Concurrency_Relation&) = delete;
@@ -46,12 +57,16 @@ class Concurrency_Relation {
   bool holds(unsigned n) const { return n <= capacity; }
 
   // The row of the event numbered k + 1, or null while it is not made.
-  const BitArray* row(unsigned k) const { return rows[k].load(std::memory_order_acquire); }
+  const BitArray* row(unsigned k) const {
+    const row_slot* block = blocks[k / ROWS_PER_BLOCK].load(std::memory_order_acquire);
+    return block ? block[k % ROWS_PER_BLOCK].load(std::memory_order_acquire) : nullptr;
+  }
   // Publishes a complete row (taken over) for the event numbered k + 1, waking the workers that
   // sleep on a row, if any.
   void set_row(unsigned k, BitArray* r) {
-    rows[k].store(r, std::memory_order_seq_cst);
-    if (sleepers.load(std::memory_order_seq_cst)) rows[k].notify_all();
+    row_slot& slot = slot_of(k);
+    slot.store(r, std::memory_order_seq_cst);
+    if (sleepers.load(std::memory_order_seq_cst)) slot.notify_all();
   }
   // The row of the event numbered k + 1, once another worker has made it. A wait of up to about
   // a tenth of a millisecond yields; a longer one sleeps until the row is published, so that
@@ -67,8 +82,10 @@ class Concurrency_Relation {
       if (!r && spin % 16 == 0 && std::chrono::steady_clock::now() > until) break;
     }
     if (r) return *r;
+    // The row's block is made before sleeping on its slot, by whichever worker comes first.
+    row_slot& slot = slot_of(k);
     sleepers.fetch_add(1, std::memory_order_seq_cst);
-    while (!(r = rows[k].load(std::memory_order_seq_cst))) rows[k].wait(nullptr, std::memory_order_seq_cst);
+    while (!(r = slot.load(std::memory_order_seq_cst))) slot.wait(nullptr, std::memory_order_seq_cst);
     sleepers.fetch_sub(1, std::memory_order_seq_cst);
     return *r;
   }
@@ -153,5 +170,26 @@ class Concurrency_Relation {
     for (const C* d : conditions)
       if (d->label == c->label) return true;
     return false;
+  }
+
+ private:
+  // Rounded up without overflow, for a capacity up to the largest unsigned.
+  unsigned block_count() const { return capacity / ROWS_PER_BLOCK + (capacity % ROWS_PER_BLOCK != 0); }
+
+  // The slot of row k, making its block when it is not there yet; of two workers making one
+  // block at once, one keeps its block and the other takes that one. A waiting reader makes it
+  // too, so that it has a slot to sleep on.
+  row_slot& slot_of(unsigned k) const {
+    std::atomic<row_slot*>& b = blocks[k / ROWS_PER_BLOCK];
+    row_slot* block = b.load(std::memory_order_acquire);
+    if (!block) {
+      row_slot* made = new row_slot[ROWS_PER_BLOCK];
+      for (unsigned i = 0; i < ROWS_PER_BLOCK; ++i) made[i].store(nullptr, std::memory_order_relaxed);
+      if (b.compare_exchange_strong(block, made, std::memory_order_acq_rel, std::memory_order_acquire))
+        block = made;
+      else
+        delete[] made;
+    }
+    return block[k % ROWS_PER_BLOCK];
   }
 };
