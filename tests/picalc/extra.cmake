@@ -5,7 +5,7 @@ if(TESKAL_SANITIZE)
   # interface functions it calls.
   set(_morvel_sources ${TESKAL_SOURCES})
   list(FILTER _morvel_sources INCLUDE REGEX
-    "/src/(core|net|netio|picalc|platform/sis)/|/src/driver/(lib_setup|teskal_net|teskal_report)\\.cpp$")
+    "/src/(core|net|netio|picalc|platform/sis)/|/src/driver/(lib_setup|shared_nets|teskal_net|teskal_report)\\.cpp$")
   add_library(teskal_unsanitized STATIC EXCLUDE_FROM_ALL ${_morvel_sources} ${TESKAL_GENERATED})
   target_include_directories(teskal_unsanitized PUBLIC ${CMAKE_SOURCE_DIR}/include
     PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
