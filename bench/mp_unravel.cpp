@@ -2,14 +2,14 @@
 // Families (the default): growing nets built two ways, directly by the SAT unraveller and by
 // unfolding the net into a complete prefix (the tests' sequential stand-in for the unfolder, ERV
 // order) and converting that prefix; per size the mp-events and mp-conditions of both merged
-// processes, the prefix's events, conditions and cut-offs, and the seconds of each step.
+// processes, the prefix's events, conditions and cut-offs, and the processor seconds of each step.
 // Families: n dining philosophers, the ring of n places, and n processes through one shared place
 // (a prefix that grows as n 2^(n-1), a merged process as n^2).
 // Shapes: nets of the shapes of the standard benchmarks (bench/mp_unravel_nets.h), each built by
 // the SAT unraveller and by the 2QBF unraveller under orders 0 to 4; per build the mp-events,
-// mp-conditions and cut-offs, the seconds, the SAT calls (all solvers of the builder) with the
-// calls per mp-event and the largest instance solved, and a fingerprint of the ".mp" text, so
-// that two versions of the unravellers can be compared for building exactly the same.
+// mp-conditions and cut-offs, the processor seconds, the SAT calls (all solvers of the builder)
+// with the calls per mp-event and the largest instance solved, and a fingerprint of the ".mp"
+// text, so that two versions of the unravellers can be compared for building exactly the same.
 // The unravellers write a line per SAT call to the standard error stream; those lines are sent to
 // /dev/null while they run.
 // Usage: bench_mp_unravel [philosophers|ring|lock N...]...   (no arguments: a default series)
@@ -17,12 +17,12 @@
 //        furnace_ctl4 dme_circuit2 dme_circuit3, the nets of the standard benchmarks' sizes;
 //        abp elevator4 furnace8 dme2 dme3 philosophers6 ..., smaller ones; no NET: the standard set)
 #include <fcntl.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,10 +68,12 @@ std::unique_ptr<LLNet> lock(unsigned n) {
   return net;
 }
 
+// The processor time of the process so far: the builders run on one thread, and on a shared
+// machine the wall clock counts the waits for a core as well.
 double now() {
-  timeval tv;
-  gettimeofday(&tv, nullptr);
-  return double(tv.tv_sec) + double(tv.tv_usec) * 1e-6;
+  timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
 // Runs f with the standard error stream sent to /dev/null.
@@ -294,7 +296,7 @@ int shapes(const std::vector<std::string>& args) {
     printf("%s: %u places, %u transitions, %zu reachable states\n", n.c_str(), net->places.size(),
            net->transitions.size(), bench_nets::reachable_states(*net));
   }
-  printf("%-14s %-4s %6s %6s %5s %9s %9s %8s %9s  %s\n", "net", "by", "|E|", "|B|", "cut", "seconds", "SAT calls",
+  printf("%-14s %-4s %6s %6s %5s %9s %9s %8s %9s  %s\n", "net", "by", "|E|", "|B|", "cut", "cpu s", "SAT calls",
          "calls/E", "max cl", "fingerprint");
   for (const std::string& n : nets)
     for (const std::string& b : builders)
