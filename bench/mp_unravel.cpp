@@ -2,26 +2,27 @@
 // Families (the default): growing nets built two ways, directly by the SAT unraveller and by
 // unfolding the net into a complete prefix (the tests' sequential stand-in for the unfolder, ERV
 // order) and converting that prefix; per size the mp-events and mp-conditions of both merged
-// processes, the prefix's events, conditions and cut-offs, and the seconds of each step.
+// processes, the prefix's events, conditions and cut-offs, and the processor seconds of each step.
 // Families: n dining philosophers, the ring of n places, and n processes through one shared place
 // (a prefix that grows as n 2^(n-1), a merged process as n^2).
 // Shapes: nets of the shapes of the standard benchmarks (bench/mp_unravel_nets.h), each built by
 // the SAT unraveller and by the 2QBF unraveller under orders 0 to 4; per build the mp-events,
-// mp-conditions and cut-offs, the seconds, the SAT calls (all solvers of the builder) with the
-// calls per mp-event and the largest instance solved, and a fingerprint of the ".mp" text, so
-// that two versions of the unravellers can be compared for building exactly the same.
+// mp-conditions and cut-offs, the processor seconds, the SAT calls (all solvers of the builder)
+// with the calls per mp-event and the largest instance solved, and a fingerprint of the ".mp"
+// text, so that two versions of the unravellers can be compared for building exactly the same.
 // The unravellers write a line per SAT call to the standard error stream; those lines are sent to
 // /dev/null while they run.
 // Usage: bench_mp_unravel [philosophers|ring|lock N...]...   (no arguments: a default series)
-//        bench_mp_unravel shapes [NET...] [-b sat,q0,q1,q2,q3,q4]   (NET: abp elevator3 elevator4
-//        furnace4 dme2 dme3 ... philosophers3 ...; no NET: the standard set)
+//        bench_mp_unravel shapes [NET...] [-b sat,q0,q1,q2,q3,q4]   (NET: abp_lossy elevator_ctl3
+//        furnace_ctl4 dme_circuit2 dme_circuit3, the nets of the standard benchmarks' sizes;
+//        abp elevator4 furnace8 dme2 dme3 philosophers6 ..., smaller ones; no NET: the standard set)
 #include <fcntl.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,10 +68,12 @@ std::unique_ptr<LLNet> lock(unsigned n) {
   return net;
 }
 
+// The processor time of the process so far: the builders run on one thread, and on a shared
+// machine the wall clock counts the waits for a core as well.
 double now() {
-  timeval tv;
-  gettimeofday(&tv, nullptr);
-  return double(tv.tv_sec) + double(tv.tv_usec) * 1e-6;
+  timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
 // Runs f with the standard error stream sent to /dev/null.
@@ -183,13 +186,25 @@ counting_backend* count_solves(SAT_solver& s) {
   return c;
 }
 
+// The net of a name: a family and, for the sized families, a size of at least 1 (elevator_ctl3,
+// dme_circuit2, ...); null for a name that is neither.
 std::unique_ptr<LLNet> shape_net(const std::string& name) {
-  auto size = [&](const char* family) { return unsigned(atoi(name.c_str() + strlen(family))); };
   if (name == "abp") return bench_nets::abp();
-  if (!name.compare(0, 8, "elevator")) return bench_nets::elevator(size("elevator"));
-  if (!name.compare(0, 7, "furnace")) return bench_nets::furnace(size("furnace"));
-  if (!name.compare(0, 3, "dme")) return bench_nets::dme(size("dme"));
-  if (!name.compare(0, 12, "philosophers")) return bench_nets::philosophers(size("philosophers"));
+  if (name == "abp_lossy") return bench_nets::abp_lossy();
+  const size_t digits = name.find_first_of("0123456789");
+  if (digits == std::string::npos || name.find_first_not_of("0123456789", digits) != std::string::npos) return nullptr;
+  const std::string family = name.substr(0, digits);
+  const unsigned n = unsigned(atoi(name.c_str() + digits));
+  if (n == 0 || n > 64) return nullptr;
+  if (family == "elevator_ctl") return bench_nets::elevator_controller(n);
+  if (family == "furnace_ctl") return n >= 2 ? bench_nets::furnace_controller(n) : nullptr;
+  // Two cells release their mutex and the token's handshake in parallel, three or more in turn
+  // (the sizes of the standard benchmark and of a net with some thousand markings).
+  if (family == "dme_circuit") return n >= 2 ? bench_nets::dme_circuit(n, n < 3) : nullptr;
+  if (family == "elevator") return bench_nets::elevator(n);
+  if (family == "furnace") return n >= 2 ? bench_nets::furnace(n) : nullptr;
+  if (family == "dme") return n >= 2 ? bench_nets::dme(n) : nullptr;
+  if (family == "philosophers") return n >= 2 ? bench_nets::philosophers(n) : nullptr;
   return nullptr;
 }
 
@@ -272,14 +287,16 @@ int shapes(const std::vector<std::string>& args) {
       fprintf(stderr, "unknown builder %s (sat, q0 ... q4)\n", b.c_str());
       return 2;
     }
-  if (nets.empty()) nets = {"abp", "elevator4", "elevator6", "furnace4", "furnace8", "dme2", "philosophers6", "philosophers10"};
+  if (nets.empty())
+    nets = {"abp_lossy", "elevator_ctl3", "furnace_ctl4", "dme_circuit2", "dme_circuit3", "abp", "elevator4",
+            "furnace8", "dme2", "dme3", "philosophers10"};
   verbosity_level(0);
   for (const std::string& n : nets) {
     std::unique_ptr<LLNet> net = shape_net(n);
     printf("%s: %u places, %u transitions, %zu reachable states\n", n.c_str(), net->places.size(),
            net->transitions.size(), bench_nets::reachable_states(*net));
   }
-  printf("%-14s %-4s %6s %6s %5s %9s %9s %8s %9s  %s\n", "net", "by", "|E|", "|B|", "cut", "seconds", "SAT calls",
+  printf("%-14s %-4s %6s %6s %5s %9s %9s %8s %9s  %s\n", "net", "by", "|E|", "|B|", "cut", "cpu s", "SAT calls",
          "calls/E", "max cl", "fingerprint");
   for (const std::string& n : nets)
     for (const std::string& b : builders)

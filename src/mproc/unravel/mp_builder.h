@@ -89,6 +89,9 @@ class MPbuilder : public mc_problem_mp<MP> {
   // ---- extension search ----
   void generate_transition_independent_constraints(ev_cond_group& g, E* e, clause_group cg);
   void generate_enabling_constraint(ev_cond_group& g, E* e, T* t, clause_group cg);
+  // Defines, once per base-event search, the marked literal of every mp-condition that a
+  // candidate's clauses ask for, so that the candidate groups only reuse them.
+  void define_marked_conditions(ev_cond_group& g, clause_group cg);
   void generate_lconf_constraint_external(ev_cond_group& g, T* t, clause_group cg);
   void generate_nonredundancy_constraint(ev_cond_group& g, E* x, clause_group cg);
   void generate_nonredundancy_constraints(ev_cond_group& g, T* t, clause_group cg);

@@ -41,6 +41,13 @@ void MPbuilder<MP>::generate_enabling_constraint(ev_cond_group& g, E* e, T* t, c
 }
 
 template <class MP>
+void MPbuilder<MP>::define_marked_conditions(ev_cond_group& g, clause_group cg) {
+  for (E* x : this->prefix->transitions)
+    if (!x->is_cutoff())
+      for (C* b : x->postset) this->generate_cond_constraints(b, g, cg);
+}
+
+template <class MP>
 void MPbuilder<MP>::generate_lconf_constraint_external(ev_cond_group& g, T* t, clause_group cg) {
   dyn_arr<PL*> consumed(t->preset);
   consumed.template sort<cmp_numbers<PL>>();

@@ -280,6 +280,7 @@ MP* MPbuilder<MP>::build_unravelling() {
     generate_transition_independent_constraints(*main, e, persistent);
     if (this->lazy()) this->acyclic_generator.re_init(*main, persistent);
     rebind_cutoff_generator(*main, persistent);
+    define_marked_conditions(*main, persistent);
     main->backup();
     if (error_level(0) >= 2) break;
 
