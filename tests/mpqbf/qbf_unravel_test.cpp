@@ -14,6 +14,7 @@
 #include "mpqbf/qbf_fixtures.h"
 #include "mproc/unravel/unsafe_nets.h"
 #include "sat/sat_wrapper.h"
+#include "support/forwarding_backend.h"
 #include "support/mp_invariants.h"
 #include "support/mp_oracle.h"
 #include "support/proc.h"
@@ -62,29 +63,10 @@ void record(const char* s) { received.push_back(s); }
 
 // A back end that hands everything on to the one it wraps but fails every solve, as a solver
 // does that runs out of time.
-class failing_backend : public sat_wrapper {
+class failing_backend : public forwarding_backend {
  public:
-  explicit failing_backend(std::unique_ptr<sat_wrapper> wrapped) : inner(std::move(wrapped)) {}
-  variable new_variable(bool no_branch) override { return inner->new_variable(no_branch); }
-  void set_frozen(variable v, bool frozen) override { inner->set_frozen(v, frozen); }
-  void thaw() override { inner->thaw(); }
-  clause_group new_clause_group() override { return inner->new_clause_group(); }
-  void delete_clause_group(clause_group g) override { inner->delete_clause_group(g); }
-  void add_clause(unsigned n, const literal* lits, clause_group g) override { inner->add_clause(n, lits, g); }
-  void simplify_instance(bool turn_off) override { inner->simplify_instance(turn_off); }
-  variables_iterator_info* variables_begin() override { return inner->variables_begin(); }
-  clauses_iterator_info* clauses_begin() override { return inner->clauses_begin(); }
-  void get_unit_clauses(lit_set& s) const override { inner->get_unit_clauses(s); }
-  void get_active_clauses(lit_set& s) override { inner->get_active_clauses(s); }
-  void reset() override { inner->reset(); }
+  using forwarding_backend::forwarding_backend;
   int solve(bool, bool) override { return SAT_RESULT_TIMEOUT; }
-  int get_var_assignment(variable v) const override { return inner->get_var_assignment(v); }
-  int num_variables() const override { return inner->num_variables(); }
-  int num_clauses() const override { return inner->num_clauses(); }
-  int num_literals() const override { return inner->num_literals(); }
-
- private:
-  std::unique_ptr<sat_wrapper> inner;
 };
 
 unsigned cutoffs(const ll_merged_process& mp) {

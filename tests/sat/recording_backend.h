@@ -10,8 +10,9 @@
 #include "projection.h"
 #include "sat/sat_solver.h"
 #include "sat/sat_wrapper.h"
+#include "support/forwarding_backend.h"
 
-class recording_backend : public sat_wrapper {
+class recording_backend : public forwarding_backend {
  public:
   struct clause_record {
     std::vector<literal> lits;
@@ -21,7 +22,7 @@ class recording_backend : public sat_wrapper {
   std::map<variable, bool> no_branch;  // every variable created, with its flag
   std::vector<variable> created;       // in order of creation
 
-  explicit recording_backend(std::unique_ptr<sat_wrapper> wrapped) : inner(std::move(wrapped)) {}
+  explicit recording_backend(std::unique_ptr<sat_wrapper> wrapped) : forwarding_backend(std::move(wrapped)) {}
 
   // Forgets what was recorded so far (the formula stays).
   void forget() {
@@ -35,28 +36,14 @@ class recording_backend : public sat_wrapper {
     created.push_back(v);
     return v;
   }
-  void set_frozen(variable v, bool frozen) override { inner->set_frozen(v, frozen); }
-  void thaw() override { inner->thaw(); }
-  clause_group new_clause_group() override { return inner->new_clause_group(); }
-  void delete_clause_group(clause_group g) override { inner->delete_clause_group(g); }
   void add_clause(unsigned n, const literal* lits, clause_group g) override {
     clauses.push_back({std::vector<literal>(lits, lits + n), g});
     inner->add_clause(n, lits, g);
   }
-  void simplify_instance(bool turn_off) override { inner->simplify_instance(turn_off); }
-  variables_iterator_info* variables_begin() override { return inner->variables_begin(); }
-  clauses_iterator_info* clauses_begin() override { return inner->clauses_begin(); }
-  void get_unit_clauses(lit_set& s) const override { inner->get_unit_clauses(s); }
-  void get_active_clauses(lit_set& s) override { inner->get_active_clauses(s); }
   void reset() override {
     inner->reset();
     forget();
   }
-  int solve(bool simplify, bool turn_off) override { return inner->solve(simplify, turn_off); }
-  int get_var_assignment(variable v) const override { return inner->get_var_assignment(v); }
-  int num_variables() const override { return inner->num_variables(); }
-  int num_clauses() const override { return inner->num_clauses(); }
-  int num_literals() const override { return inner->num_literals(); }
 
   cnf formula() const { return cnf_of(clause_lits()); }
   // The recorded clauses' literals.
@@ -65,9 +52,6 @@ class recording_backend : public sat_wrapper {
     for (const clause_record& c : clauses) out.push_back(c.lits);
     return out;
   }
-
- private:
-  std::unique_ptr<sat_wrapper> inner;
 };
 
 // A USAT back end that gives up (answers unsatisfiable) after a number of solves, so that a solve
