@@ -79,16 +79,22 @@ inline std::unique_ptr<LLNet> abp() {
   return m.take();
 }
 
-// An elevator over n floors: a call button per floor (pressed at any time), the car moves one
-// floor up or down with its door closed, and opens its door at a floor whose button is pressed,
-// clearing it; the motor must be started before a move and is stopped before the door opens.
-inline std::unique_ptr<LLNet> elevator(unsigned n) {
-  net_maker m;
+// The floors of an elevator: the car's position (at the first floor) and a call button per floor,
+// off or on.
+inline void floor_places(net_maker& m, unsigned n) {
   for (unsigned i = 0; i < n; ++i) {
     m.place("at" + num(i), i == 0);
     m.place("off" + num(i), 1);
     m.place("on" + num(i));
   }
+}
+
+// An elevator over n floors: a call button per floor (pressed at any time), the car moves one
+// floor up or down with its door closed, and opens its door at a floor whose button is pressed,
+// clearing it; the motor must be started before a move and is stopped before the door opens.
+inline std::unique_ptr<LLNet> elevator(unsigned n) {
+  net_maker m;
+  floor_places(m, n);
   m.place("closed", 1);
   m.place("open");
   m.place("stopped", 1);
@@ -236,11 +242,7 @@ inline std::unique_ptr<LLNet> abp_lossy() {
 // 147 reachable markings.
 inline std::unique_ptr<LLNet> elevator_controller(unsigned n) {
   net_maker m;
-  for (unsigned i = 0; i < n; ++i) {
-    m.place("at" + num(i), i == 0);
-    m.place("off" + num(i), 1);
-    m.place("on" + num(i));
-  }
+  floor_places(m, n);
   for (unsigned i = 0; i + 1 < n; ++i) m.place("btw" + num(i));
   for (const char* p : {"closed", "open", "closing", "idle", "up", "down", "stopped", "running"})
     m.place(p, p == std::string("closed") || p == std::string("idle") || p == std::string("stopped"));
