@@ -9,8 +9,17 @@
 
 template <class P, class FS>
 void PE_computer<P, FS>::insert_into_queue(E* e) {
-  lc_A->compute(e);
-  fs_A->compute(*lc_A);
+  // Where the final states do not depend on the order of the events, the label order of a
+  // configuration is made only when two equal states are compared (compare_configurations).
+  const bool unordered = states_ignore_event_order();
+  auto compute = [&](E* x) {
+    if (unordered)
+      lc_A->compute_unordered(x);
+    else
+      lc_A->compute(x);
+    fs_A->compute(*lc_A);
+  };
+  compute(e);
   queue.insert(e);
   ++events_inserted;
   if (immediate_cut_off(e)) return;
@@ -19,8 +28,7 @@ void PE_computer<P, FS>::insert_into_queue(E* e) {
   std::swap(fs_A, fs_B);
   // The state of a stored event is not kept; it is computed again into A.
   auto look_at = [&](E* s) {
-    lc_A->compute(s);
-    fs_A->compute(*lc_A);
+    compute(s);
     return fs_A->compare_states(*fs_B);
   };
 

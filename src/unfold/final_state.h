@@ -296,7 +296,10 @@ class Final_State_LL_safe : public Final_State_LL<P> {
   void compute(TLocal_conf<P>& conf) override {
     base::compute(conf);
     const unsigned p = this->first_unsafe_place();
-    if (p != ~0u) find_and_report_unsafety(conf, p);
+    if (p == ~0u) return;
+    // Which events the report names follows the label order of the configuration.
+    conf.put_in_label_order();
+    find_and_report_unsafety(conf, p);
   }
 
   // The tokens on the place are the conditions of it that the configuration (with the virtual

@@ -78,6 +78,8 @@ class TLocal_conf : public dyn_arr<typename P::EVENT*> {
   // safe net: two different configurations they cannot tell apart mean that the net is not
   // safe, which is reported (Error) and ends the process with the error level as exit status.
   virtual int compare_configurations(TLocal_conf& other) {
+    put_in_label_order();
+    other.put_in_label_order();
     if (int r = compare_set_inclusion(other)) return r;
     if (order == 0) return 0;
     if (this->size() != other.size()) {
@@ -168,10 +170,24 @@ class TLocal_conf : public dyn_arr<typename P::EVENT*> {
 
   // [e] (the virtual initial event left out) sorted by label; its size goes into e's lc_size.
   void compute(E* e) {
+    compute_unordered(e);
+    put_in_label_order();
+  }
+  // [e] as compute gives it, but in the order of the cause walk until a comparison asks for the
+  // label order (put_in_label_order): most configurations are only needed for final states that
+  // do not depend on the order, and the sort is the larger part of their cost. Sorting later
+  // gives the same list as sorting at once, since the walk's order is the same.
+  void compute_unordered(E* e) {
     this->clear();
     compute_transition_vector(e);
-    sort_by_label(*this);
     e->lc_size = this->size();
+    label_order_pending = true;
+  }
+  // Makes a configuration of compute_unordered sorted by label, as compute leaves it.
+  void put_in_label_order() {
+    if (!label_order_pending) return;
+    label_order_pending = false;
+    sort_by_label(*this);
   }
 
   // Appends [e] to the events, which the caller has emptied, unsorted. e may be a possible
@@ -200,6 +216,7 @@ class TLocal_conf : public dyn_arr<typename P::EVENT*> {
     const unsigned given = this->size();
     for (unsigned i = 0; i < given; ++i) append_causes((*this)[i]);
     sort_by_label(*this);
+    label_order_pending = false;
   }
 
   // The conditions of the final cut that exist: those produced by the events or initial and not
@@ -321,6 +338,7 @@ class TLocal_conf : public dyn_arr<typename P::EVENT*> {
  private:
   dyn_arr<unsigned> marked_events;      // the event marks set since the last fresh start
   dyn_arr<unsigned> marked_conditions;  // the condition marks compute_partial_cut set
+  bool label_order_pending = false;     // filled by compute_unordered and not sorted since
 
   static void sort_by_label(dyn_arr<E*>& events) {
     if (!events.empty()) events.template sort<cmp_labels<E>>();

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 
 #include "core/bit_array.h"
@@ -19,6 +20,7 @@
 #include "unfold/conc_rel.h"
 #include "unfold/downclose_freeze.h"
 #include "unfold/event_queue.h"
+#include "unfold/final_state.h"
 #include "unfold/final_state_table.h"
 #include "unfold/local_conf.h"
 #include "unfold/prefix_nodes.h"
@@ -94,6 +96,11 @@ class PE_computer : public downclose_freeze<P> {
   virtual int handle_potential_cutoff(E* e, E*& slot);
   // Whether e is a cut-off without looking into the table; it is then queued only.
   virtual bool immediate_cut_off(E*) { return false; }
+  // Whether the final states come out the same whatever the order of the configuration's events
+  // (the markings and signal codes of low-level nets and STGs), so that the label order can wait
+  // until a comparison needs it. Where a computer reads its configurations in between (the LTL
+  // computers do), it answers false.
+  virtual bool states_ignore_event_order() const { return std::is_base_of_v<Final_State_LL<P>, FS>; }
   // Takes over a new event.
   virtual void handle_new_event(E* e) { insert_into_queue(e); }
   // Whether transition u (index) may still occur with the conditions chosen so far.

@@ -119,6 +119,8 @@ class LTL_PE_computer : public C {
 
   // Several stored events may share a final state: the I-counts decide between them.
   bool multiple_final_state_instances() override { return true; }
+  // The I-counts and the violation read the configurations in label order.
+  bool states_ignore_event_order() const override { return false; }
 
   int handle_potential_cutoff(E* e, E*& slot) override {
     E* s = slot;
