@@ -114,6 +114,9 @@ class dyn_arr {
     make_room_for_one();
     arr[num++] = copy;
   }
+  // Appends where the caller has made room before (reserve_bulk), without reading the capacity
+  // back from the heap block: for loops that append many elements one at a time.
+  void append_reserved(const T& x) { arr[num++] = x; }
   void append(const T* src, unsigned n) {
     if (!n) return;
     reserve_bulk(n);

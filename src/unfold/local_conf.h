@@ -359,9 +359,15 @@ class TLocal_conf : public dyn_arr<typename P::EVENT*> {
   // Appends the unmarked causes of e, marking them: the order of a recursive walk over the
   // producers of preset conditions, kept on an explicit stack so that deep prefixes cannot
   // exhaust the call stack.
+  // Every cause is an event of the prefix appended once, so room for as many as the prefix has
+  // is made once per walk instead of once per append.
   void append_causes(E* e) {
+    const unsigned bound = prefix->transitions.size() + 1;
+    this->reserve_bulk(bound);
+    marked_events.reserve_bulk(bound);
     walk.clear();
-    walk.append({e, 0});
+    walk.reserve_bulk(bound);
+    walk.append_reserved({e, 0});
     while (!walk.empty()) {
       frame& top = walk.last();
       if (top.next == top.event->preset.size()) {
@@ -370,9 +376,10 @@ class TLocal_conf : public dyn_arr<typename P::EVENT*> {
       }
       E* f = top.event->preset[top.next++]->pre_event;
       if (!f || ev_marks.test(f->number - 1)) continue;
-      mark_event(f->number - 1);
-      this->append(f);
-      walk.append({f, 0});
+      ev_marks.set(f->number - 1);
+      marked_events.append_reserved(f->number - 1);
+      this->append_reserved(f);
+      walk.append_reserved({f, 0});
     }
   }
 
