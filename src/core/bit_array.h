@@ -53,6 +53,18 @@ class BitArray_templ {
   void reset(unsigned k) { words[k / BITS] &= ~(W(1) << (k % BITS)); }
   bool test(unsigned k) const { return (words[k / BITS] >> (k % BITS)) & 1; }
   void assign(unsigned k, bool v) { v ? set(k) : reset(k); }
+  // Sets the bits from `from` up to, not including, `to` (at most the size), a word at a time.
+  void set_range(unsigned from, unsigned to) {
+    while (from < to && from % BITS) set(from++);
+    for (; from + BITS <= to; from += BITS) words[from / BITS] = ~W(0);
+    while (from < to) set(from++);
+  }
+  // Clears the bits below the size of o that are clear in o; the bits from there on stay.
+  void and_below(const BitArray_templ& o) {
+    const unsigned n = o.nbits < nbits ? o.nbits : nbits, full = n / BITS, rest = n % BITS;
+    for (unsigned w = 0; w < full; ++w) words[w] &= o.words[w];
+    if (rest) words[full] &= o.words[full] | ~((W(1) << rest) - 1);
+  }
 
   bool operator==(const BitArray_templ& o) const {
     return nbits == o.nbits && memcmp(words, o.words, sizeof(W) * word_count()) == 0;

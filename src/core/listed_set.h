@@ -10,15 +10,18 @@ class listed_set {
  public:
   dyn_arr<unsigned> list;  // the members, each once
 
+  // The list has room for every number below the bound from the start, so that an insertion
+  // never asks the heap block for its size.
   explicit listed_set(unsigned bound) {
     listed.extend(bound);
     for (unsigned char& b : listed) b = 0;
+    list.reserve_bulk(bound);
   }
   bool contains(unsigned i) const { return listed[i] != 0; }
   void insert(unsigned i) {
     if (listed[i]) return;
     listed[i] = 1;
-    list.append(i);
+    list.append_reserved(i);
   }
   void clear() {
     for (unsigned i : list) listed[i] = 0;

@@ -129,7 +129,7 @@ class Concurrency_Relation {
     } else {
       r = new BitArray(n);
     }
-    for (unsigned i = newest ? wait_row(newest->number - 1).size() : 0; i < n; ++i) r->set(i);
+    r->set_range(newest ? wait_row(newest->number - 1).size() : 0, n);
     // Per preset condition: its index and the length of its producer's row.
     dyn_arr<unsigned> index(e->preset.size()), covered(e->preset.size());
     unsigned least = n;
@@ -140,25 +140,27 @@ class Concurrency_Relation {
       if (pr.size() < least) least = pr.size();
       r->reset(c->number - 1);
       if (c->pre_event == newest) continue;
-      for (unsigned i = 0; i < pr.size(); ++i)
-        if (!pr.test(i)) r->reset(i);
+      r->and_below(pr);
     }
     for (unsigned i = own; i < n; ++i) r->reset(i);
+    // The set bits from least up to own, in increasing order, a word at a time.
     const unsigned* words = r->get_words();
     const C* twin = nullptr;
-    for (unsigned i = least; i < own; ++i) {
-      if (!words[i / 32]) {
-        i |= 31;  // a word without a set bit
-        continue;
-      }
-      if (!r->test(i)) continue;
-      const BitArray& q = wait_row(conditions[i]->pre_event->number - 1);
-      for (unsigned j = 0; j < index.size(); ++j)
-        if (covered[j] <= i && !q.test(index[j])) {
+    for (unsigned w = least / 32; w * 32 < own; ++w) {
+      unsigned bits = words[w];
+      if (w == least / 32) bits &= ~0u << (least % 32);
+      if ((w + 1) * 32 > own) bits &= (1u << (own % 32)) - 1;
+      for (; bits; bits &= bits - 1) {
+        const unsigned i = w * 32 + unsigned(__builtin_ctz(bits));
+        const BitArray& q = wait_row(conditions[i]->pre_event->number - 1);
+        bool concurrent = true;
+        for (unsigned j = 0; j < index.size() && concurrent; ++j)
+          if (covered[j] <= i && !q.test(index[j])) concurrent = false;
+        if (!concurrent)
           r->reset(i);
-          break;
-        }
-      if (!twin && r->test(i) && on_a_place_of(conditions[i], e->postset)) twin = conditions[i];
+        else if (!twin && on_a_place_of(conditions[i], e->postset))
+          twin = conditions[i];
+      }
     }
     for (unsigned i = own; i < n; ++i) r->set(i);
     set_row(e->number - 1, r);
