@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "netio/hl/hl_net_builder.h"
 #include "support/proc.h"
 #include "support/random_prefix.h"
 #include "support/written_text.h"
+#include "unfold/final_state.h"
 #include "unfold/unfold_nets.h"
 
 namespace {
@@ -143,6 +145,48 @@ TEST(LocalConf, AgreesWithTheOracleOnRandomPrefixes) {
   check_random_prefixes<ll_prefix>(mutex_net(), 6, 24);
   check_random_prefixes<STGPrefix>(mutex_net(), 2, 24);
   check_random_prefixes<HLPrefix>(choice_net(), 2, 24);
+}
+
+// A configuration made in the walk's order and sorted on demand is the list compute makes, in
+// the same order; its final state is the same before it is sorted, and the adequate orders sort
+// it themselves before they compare.
+template <class P, class FS>
+void check_unordered_configurations(const net_outline& outline, unsigned seeds) {
+  typedef typename P::EVENT E;
+  for (unsigned seed = 1; seed <= seeds; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    outline_fixture<P> f(outline);
+    std::mt19937 rng(seed);
+    grow_random_prefix(f.b, rng, {30, 10, 50});
+    TLocal_conf<P> sorted(&f.prefix, 3), later(&f.prefix, 3), other(&f.prefix, 3), other_later(&f.prefix, 3);
+    FS state_sorted(&f.prefix), state_later(&f.prefix);
+    for (E* e : f.prefix.transitions) {
+      SCOPED_TRACE(e->get_name());
+      sorted.compute(e);
+      later.compute_unordered(e);
+      EXPECT_EQ(e->lc_size, sorted.size());
+      EXPECT_EQ(set_of(later), set_of(sorted));
+      state_sorted.compute(sorted);
+      state_later.compute(later);
+      EXPECT_EQ(state_later.compare_states(state_sorted), 0);
+      EXPECT_EQ(state_later.compute_hash_code(), state_sorted.compute_hash_code());
+      for (unsigned k = 0; k < 3; ++k) {
+        E* g = f.prefix.transitions[rng() % f.prefix.transitions.size()];
+        if (g == e) continue;  // equal configurations under a total order end the process
+        other.compute(g);
+        other_later.compute_unordered(g);
+        EXPECT_EQ(other_later.compare_configurations(later), other.compare_configurations(sorted)) << g->get_name();
+      }
+      later.put_in_label_order();
+      EXPECT_TRUE(std::equal(later.begin(), later.end(), sorted.begin(), sorted.end()));
+    }
+  }
+}
+
+TEST(LocalConf, UnorderedConfigurationsSortOnDemand) {
+  check_unordered_configurations<ll_prefix, Final_State_LL_safe<ll_prefix>>(choice_net(), 4);
+  check_unordered_configurations<ll_prefix, Final_State_LL_safe<ll_prefix>>(mutex_net(), 4);
+  check_unordered_configurations<STGPrefix, Final_State_STG_safe<STGPrefix>>(mutex_net(), 2);
 }
 
 TEST(LocalConf, PrefixesBeyondTheFirstMarks) {

@@ -8,7 +8,9 @@
 // statistics in completion.h, the postsets of each net kind in postsets.h.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <semaphore>
 #include <string>
@@ -67,18 +69,51 @@ struct cmp_slice_order {
   static bool less(const E* a, const E* b) { return compare(a, b) < 0; }
   static bool eq(const E* a, const E* b) { return compare(a, b) == 0; }
 
- private:
-  static int compare(const E* a, const E* b) {
-    if (cmp_ev_predcessors<E>::less(a, b)) return -1;
-    if (cmp_ev_predcessors<E>::less(b, a)) return 1;
-    const unsigned ta = a->label ? a->label->number : 0, tb = b->label ? b->label->number : 0;
-    if (ta != tb) return ta < tb ? -1 : 1;
+  // The order's keys, the newest predecessor's number plus one (0 without one) and the
+  // transition's number, and the rest of the comparison after them.
+  static uint64_t predecessor_key(const E* e) {
+    const E* n = newest_predecessor(e);
+    return n ? n->number + uint64_t(1) : 0;
+  }
+  static unsigned transition_key(const E* e) { return e->label ? e->label->number : 0; }
+  static int compare_presets(const E* a, const E* b) {
     if (a->preset.size() != b->preset.size()) return a->preset.size() < b->preset.size() ? -1 : 1;
     for (unsigned i = 0; i < a->preset.size(); ++i)
       if (a->preset[i]->number != b->preset[i]->number) return a->preset[i]->number < b->preset[i]->number ? -1 : 1;
     return 0;
   }
+
+ private:
+  static int compare(const E* a, const E* b) {
+    const uint64_t pa = predecessor_key(a), pb = predecessor_key(b);
+    if (pa != pb) return pa < pb ? -1 : 1;
+    const unsigned ta = transition_key(a), tb = transition_key(b);
+    if (ta != tb) return ta < tb ? -1 : 1;
+    return compare_presets(a, b);
+  }
 };
+
+// Sorts events of a prefix into cmp_slice_order. The order tells any two of them apart, so
+// every sorting method gives the same list; this one finds each event's keys once instead of at
+// every comparison, which matters for slices of many thousand events sorted between phases.
+template <class E>
+void sort_in_slice_order(dyn_arr<E*>& events) {
+  struct keyed {
+    uint64_t predecessor;
+    unsigned transition;
+    E* event;
+  };
+  std::vector<keyed> keys;
+  keys.reserve(events.size());
+  for (E* e : events)
+    keys.push_back({cmp_slice_order<E>::predecessor_key(e), cmp_slice_order<E>::transition_key(e), e});
+  std::sort(keys.begin(), keys.end(), [](const keyed& a, const keyed& b) {
+    if (a.predecessor != b.predecessor) return a.predecessor < b.predecessor;
+    if (a.transition != b.transition) return a.transition < b.transition;
+    return cmp_slice_order<E>::compare_presets(a.event, b.event) < 0;
+  });
+  for (unsigned i = 0; i < events.size(); ++i) events[i] = keys[i].event;
+}
 
 template <class C>
 class PE_computer_set : public abstract_builder {

@@ -116,7 +116,7 @@ unsigned PE_computer_set<C>::compute_slice() {
   dyn_arr<E*> found;
   unsigned size = 0;
   auto record = [&]() {
-    found.template sort<cmp_slice_order<E>>();
+    sort_in_slice_order(found);
     for (E* e : found) add_cut_off(e);
     found.clear();
   };
@@ -137,7 +137,7 @@ void PE_computer_set<C>::process_slice() {
     slice_part_starts.reserve_bulk(s);
     slice_part_sizes.reserve_bulk(s);
   }
-  slice->template sort<cmp_slice_order<E>>();
+  sort_in_slice_order(*slice);
   slice_part_starts.clear();
   slice_part_sizes.clear();
   for (unsigned i = 0; i < s; ++i) {
