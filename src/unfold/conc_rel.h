@@ -74,7 +74,14 @@ class Concurrency_Relation {
   // than free cores.
   const BitArray& wait_row(unsigned k) const {
     const BitArray* r = row(k);
-    if (r) return *r;
+    return r ? *r : wait_for_row(k);
+  }
+
+ private:
+  // The waiting of wait_row, kept out of line so that the look at a row that is there, which the
+  // co-set search makes for nearly every candidate, stays small enough to be inlined.
+  [[gnu::noinline]] const BitArray& wait_for_row(unsigned k) const {
+    const BitArray* r = nullptr;
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
     for (unsigned spin = 1; !r; ++spin) {
       std::this_thread::yield();
@@ -89,6 +96,8 @@ class Concurrency_Relation {
     sleepers.fetch_sub(1, std::memory_order_seq_cst);
     return *r;
   }
+
+ public:
 
   // The row of the virtual initial event (the first event): all the conditions made so far,
   // the initial ones, are pairwise concurrent.
