@@ -8,10 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "core/dyn_arr.h"
 #include "core/listed_set.h"
+#include "unfold/standing_freeze.h"
 
 template <class P>
 class downclose_freeze {
@@ -68,6 +70,7 @@ class downclose_freeze {
     if (owns_place_counts) delete place_counts;
     place_counts = counts;
     owns_place_counts = true;
+    standing_on = false;
   }
 
   // A new search: every event and condition of the prefix free, every place count free.
@@ -79,6 +82,7 @@ class downclose_freeze {
     free_counts = *place_counts;
     counted_places.clear();
     synced_conditions = prefix->places.size();
+    standing_on = false;
   }
 
   // The same new search, undoing only the marks set since the last one when they are few: a
@@ -87,6 +91,7 @@ class downclose_freeze {
   // places of the conditions added to the prefix since (the place counts grow only with the
   // prefix's conditions).
   void fresh_search() {
+    standing_on = false;
     const unsigned n = prefix->transitions.size(), m = prefix->places.size();
     if (ev_marks.size() < n || cond_marks.size() < m || !touched_room || m < synced_conditions) {
       SET_LA();
@@ -99,6 +104,56 @@ class downclose_freeze {
     synced_conditions = m;
     for (unsigned p : counted_places.list) free_counts[p] = (*place_counts)[p];
     counted_places.clear();
+  }
+
+  // A new search at level 1 with the past of b (null: none) frozen and the conditions numbered
+  // above last frozen as conflicting: the marks and free counts that fresh_search,
+  // handle_ev_dep1 of b and handle_cond_conf of those conditions give, reached by changing only
+  // what differs from the last such search. That needs the levels above 1 cleared and the
+  // prefix only grown since; where they were not kept, or a new event consumes a condition that
+  // is newer than the prefix of then, the search is made afresh.
+  void standing_search(E* b, unsigned last) {
+    const unsigned n = prefix->transitions.size(), m = prefix->places.size();
+    level = 1;
+    if (!standing_on || ev_marks.size() < n || cond_marks.size() < m) {
+      if (standing_on) {
+        grow(ev_marks, n);
+        grow(cond_marks, m);
+      } else {
+        SET_LA();
+        standing.reset();
+        frozen_counts.clear();
+        frozen_counts.resize(net->places.size(), 0);
+      }
+    }
+    touched.clear();
+    touched_room = 0;
+    counted_places.clear();
+    const unsigned m0 = standing.conditions_counted();
+    if (!standing.sync(*prefix, restate())) {
+      SET_LA();
+      if (b) handle_ev_dep1(b);
+      for (unsigned i = last; i < m; ++i) cond_stack.append(prefix->places[i]);
+      handle_cond_conf();
+      return;
+    }
+    for (unsigned j = m0; j < m; ++j) counted_places.insert(place_of(prefix->places[j]));
+    for (unsigned p : counted_places.list) free_counts[p] = (*place_counts)[p] - frozen_counts[p];
+    counted_places.clear();
+    synced_conditions = m;
+    standing.set_base(b, restate());
+    standing.set_late_above(*prefix, last, restate());
+    standing_on = true;
+  }
+  // Freezes the conditions and their futures at level 1 as conflicting, in the search that
+  // standing_search began.
+  void freeze_at_level1(const dyn_arr<C*>& cs) {
+    if (standing_on) {
+      standing.add_late(cs, restate());
+      return;
+    }
+    cond_stack.append(cs);
+    handle_cond_conf();
   }
 
   // Freezes the causal past of e at the current level.
@@ -203,6 +258,32 @@ class downclose_freeze {
     from.clear();
   }
 
+  // The level-1 freezing kept from search to search while standing_on: its counts, and per
+  // place its frozen conditions. A node whose standing state changed takes it as its mark, and
+  // its place's counts follow.
+  standing_freeze<P> standing;
+  std::vector<unsigned> frozen_counts;
+  bool standing_on = false;
+  auto restate() {
+    return [this](const auto* x) {
+      int16_t& m = mark(x);
+      const int16_t to = int16_t(standing.state_of(x));
+      if constexpr (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<decltype(x)>>, C>) {
+        if ((m != 0) != (to != 0)) {
+          const unsigned p = place_of(x);
+          if (to) {
+            ++frozen_counts[p];
+            --free_counts[p];
+          } else {
+            --frozen_counts[p];
+            ++free_counts[p];
+          }
+        }
+      }
+      m = to;
+    };
+  }
+
   std::vector<E*> ev_work;
   std::vector<C*> cond_work;
   // The marks that went from 0 to frozen since the last SET_LA or fresh_search, while there
@@ -221,6 +302,17 @@ class downclose_freeze {
   static void zero_marks(dyn_arr<int16_t>& marks, unsigned n) {
     marks.extend(n);
     for (int16_t& m : marks) m = 0;
+  }
+  // Marks for n nodes, keeping those there are: a short array doubles its length until it holds
+  // them, the new marks 0.
+  static void grow(dyn_arr<int16_t>& marks, unsigned n) {
+    unsigned len = marks.size();
+    if (len >= n) return;
+    if (!len) len = 1;
+    while (len < n) len *= 2;
+    const unsigned old = marks.size();
+    marks.extend(len - old);
+    for (unsigned i = old; i < len; ++i) marks[i] = 0;
   }
   // Marks for n nodes, all 0: a short array doubles its length until it holds them.
   static void cover(dyn_arr<int16_t>& marks, unsigned n) {

@@ -341,7 +341,8 @@ class PE_computer : public downclose_freeze<P> {
   }
 
   // Freezing mode for a group e0 .. e(k-1): the past of the group's newest predecessor and the
-  // conditions of later groups are frozen at level 1 once; the events are extended from the last
+  // conditions of later groups are frozen at level 1 once (by changing what differs from this
+  // computer's group before, whose pasts mostly overlap); the events are extended from the last
   // to the first, and after each its postset is frozen too, so that every extension is made
   // while extending the event that produced its youngest preset condition.
   void update_queue_freezing(unsigned group) {
@@ -353,13 +354,10 @@ class PE_computer : public downclose_freeze<P> {
       freezing = tree && !tree->children.empty();
     }
     if (freezing) {
-      this->fresh_search();
-      if (E* b = newest_predecessor((*slice)[start])) this->handle_ev_dep1(b);
       unsigned last = 0;  // the number of the group's last condition
       for (unsigned i = k; i-- > 0 && !last;)
         if (!(*slice)[start + i]->postset.empty()) last = (*slice)[start + i]->postset.last()->number;
-      for (unsigned n = last; n < this->prefix->places.size(); ++n) this->cond_stack.append(this->prefix->places[n]);
-      this->handle_cond_conf();
+      this->standing_search(newest_predecessor((*slice)[start]), last);
     }
     for (unsigned i = k; i-- > 0;) {
       E* e = (*slice)[start + i];
@@ -370,10 +368,7 @@ class PE_computer : public downclose_freeze<P> {
         Gen_events(e, tree);
         --this->level;
       }
-      if (i > 0 && freezing) {
-        this->cond_stack.append(e->postset);
-        this->handle_cond_conf();
-      }
+      if (i > 0 && freezing) this->freeze_at_level1(e->postset);
     }
   }
 

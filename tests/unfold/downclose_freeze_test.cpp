@@ -306,3 +306,76 @@ TEST(CosetSearch, MarksGrowByDoublingAndSetLaStartsAfresh) {
   }
   EXPECT_EQ(counts[0], 1025u);  // not freed, not changed
 }
+
+namespace {
+
+// The level-1 search kept from call to call against one made afresh, on a prefix that grows
+// between calls (and loses its virtual initial event at the end): the past of a random event,
+// the conditions above a random bound that nothing in that past consumes, and the postsets of a
+// few unconsumed events below the bound, as the computer freezes them for a group.
+template <class P>
+void check_standing_searches(const net_outline& outline, unsigned seeds) {
+  typedef typename P::EVENT E;
+  typedef typename P::CONDITION C;
+  for (unsigned seed = 1; seed <= seeds; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    outline_fixture<P> fx(outline);
+    std::mt19937 rng(seed);
+    dyn_arr<unsigned> counts;
+    counts.extend(fx.prefix.original_net->places.size());
+    downclose_freeze<P> kept(&fx.prefix, &counts);
+    for (unsigned stage = 0; stage < 7; ++stage) {
+      if (stage < 6)
+        grow_random_prefix(fx.b, rng, {4, 10, 30});
+      else
+        fx.b.finish();
+      for (unsigned& n : counts) n = 0;
+      for (const C* c : fx.prefix.places) ++counts[c->label->number - 1];
+      for (unsigned call = 0; call < 4; ++call) {
+        SCOPED_TRACE("stage " + std::to_string(stage) + ", call " + std::to_string(call));
+        const auto& events = fx.prefix.transitions;
+        E* b = rng() % 5 ? events[rng() % events.size()] : nullptr;
+        // The bound lies above every condition of b's past.
+        prefix_oracle o(plain_of(fx.prefix));
+        unsigned least = 0;
+        if (b)
+          for (unsigned h : o.closure({b->number}))
+            for (unsigned c : o.prefix().events[h].pre) least = std::max(least, c);
+        const unsigned m = fx.prefix.places.size();
+        const unsigned last = least + unsigned(rng() % (m - least + 1));
+        std::vector<E*> late;
+        for (E* e : events) {
+          bool unconsumed = !e->postset.empty() && e->postset.last()->number <= last;
+          for (C* c : e->postset) unconsumed &= c->postset.empty();
+          if (unconsumed && rng() % 3 == 0) late.push_back(e);
+        }
+        kept.standing_search(b, last);
+        for (E* e : late) kept.freeze_at_level1(e->postset);
+
+        downclose_freeze<P> fresh(&fx.prefix, nullptr);
+        fresh.SET_LA();
+        fresh.level = 1;
+        if (b) fresh.handle_ev_dep1(b);
+        for (unsigned n = last; n < m; ++n) fresh.cond_stack.append(fx.prefix.places[n]);
+        fresh.handle_cond_conf();
+        for (E* e : late) {
+          fresh.cond_stack.append(e->postset);
+          fresh.handle_cond_conf();
+        }
+        for (E* e : events) ASSERT_EQ(kept.mark_of(e), fresh.mark_of(e)) << e->get_name();
+        for (C* c : fx.prefix.places) ASSERT_EQ(kept.mark_of(c), fresh.mark_of(c)) << c->get_name();
+        ASSERT_EQ(std::vector<unsigned>(kept.free_counts.begin(), kept.free_counts.end()),
+                  std::vector<unsigned>(fresh.free_counts.begin(), fresh.free_counts.end()));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+TEST(CosetSearch, KeptLevelOneSearchEqualsAFreshOne) {
+  check_standing_searches<ll_prefix>(choice_net(), 6);
+  check_standing_searches<ll_prefix>(mutex_net(), 6);
+  check_standing_searches<ll_prefix>(resource_net(), 8);
+  check_standing_searches<HLPrefix>(mutex_net(), 2);
+}
