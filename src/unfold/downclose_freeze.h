@@ -141,8 +141,7 @@ class downclose_freeze {
     for (unsigned p : counted_places.list) free_counts[p] = (*place_counts)[p] - frozen_counts[p];
     counted_places.clear();
     synced_conditions = m;
-    standing.set_base(b, restate());
-    standing.set_late_above(*prefix, last, restate());
+    standing.set_group(*prefix, b, last, restate());
     standing_on = true;
   }
   // Freezes the conditions and their futures at level 1 as conflicting, in the search that

@@ -94,51 +94,52 @@ class standing_freeze {
     return true;
   }
 
-  // Makes b (null: none) the base event: its past and the conflicts of that past change to
-  // those of b.
+  // Makes b (null: none) the base event, whose past and its conflicts replace those of the base
+  // before, and exactly the conditions numbered above last late (the conditions of later
+  // groups; those above the last bound, up to the prefix size of then, are late already). The
+  // conflict roots and late conditions that join are counted before those that leave, so that a
+  // node frozen before and after never thaws on the way.
   template <class F>
-  void set_base(const E* b, F&& changed) {
-    if (b == base) return;
-    flipped_events.clear();
-    flipped_conditions.clear();
-    if (b) add_past(b, 1, changed);
-    if (base) add_past(base, -1, changed);
-    base = b;
-    // A past condition makes each consumer outside the past a conflict root; recount the roots
-    // of every event whose preset or own past state changed.
-    if (++stamp == 0) {
-      for (uint32_t& s : ev_stamp) s = 0;
-      stamp = 1;
+  void set_group(const P& prefix, const E* b, unsigned last, F&& changed) {
+    leaving.clear();
+    if (b != base) {
+      flipped_events.clear();
+      flipped_conditions.clear();
+      if (b) add_past(b, 1, changed);
+      if (base) add_past(base, -1, changed);
+      base = b;
+      // A past condition makes each consumer outside the past a conflict root; recount the
+      // roots of every event whose preset or own past state changed.
+      if (++stamp == 0) {
+        for (uint32_t& s : ev_stamp) s = 0;
+        stamp = 1;
+      }
+      affected.clear();
+      for (const E* f : flipped_events) touch(f);
+      for (const C* c : flipped_conditions)
+        for (const E* g : c->postset) touch(g);
+      for (const E* g : affected) {
+        const unsigned i = g->number - 1;
+        unsigned r = 0;
+        if (!ev_past[i])
+          for (const C* c : g->preset) r += cond_past[c->number - 1] != 0;
+        const int d = int(r) - int(ev_roots[i]);
+        ev_roots[i] = r;
+        if (d > 0) add_conf(g, d, changed);
+        if (d < 0) leaving.push_back({g, d});
+      }
     }
-    affected.clear();
-    for (const E* f : flipped_events) touch(f);
-    for (const C* c : flipped_conditions)
-      for (const E* g : c->postset) touch(g);
-    for (const E* g : affected) {
-      const unsigned i = g->number - 1;
-      unsigned r = 0;
-      if (!ev_past[i])
-        for (const C* c : g->preset) r += cond_past[c->number - 1] != 0;
-      const int d = int(r) - int(ev_roots[i]);
-      ev_roots[i] = r;
-      if (d) add_conf(g, d, changed);
-    }
-  }
-
-  // Makes exactly the conditions numbered above last late (the conditions of later groups).
-  // Those above the last bound, up to the prefix size of then, are late already.
-  template <class F>
-  void set_late_above(const P& prefix, unsigned last, F&& changed) {
     const unsigned m = conditions_counted();
+    for (unsigned j = last; j < late_floor && j < m; ++j)
+      if (!cond_late[j]) set_late(prefix.places[j], true, changed);
+    for (unsigned j = last > late_synced ? last : late_synced; j < m; ++j)
+      if (!cond_late[j]) set_late(prefix.places[j], true, changed);
+    for (const step& l : leaving) add_conf(l.node, l.delta, changed);
     for (const C* c : late_extra)
       if (c->number <= last) set_late(c, false, changed);
     late_extra.clear();
     for (unsigned j = late_floor; j < last && j < late_synced; ++j)
       if (cond_late[j]) set_late(prefix.places[j], false, changed);
-    for (unsigned j = last; j < late_floor && j < m; ++j)
-      if (!cond_late[j]) set_late(prefix.places[j], true, changed);
-    for (unsigned j = last > late_synced ? last : late_synced; j < m; ++j)
-      if (!cond_late[j]) set_late(prefix.places[j], true, changed);
     late_floor = last;
     late_synced = m;
   }
@@ -180,39 +181,41 @@ class standing_freeze {
       }
     }
   }
+  // The conflict counts: the work stack holds the events whose state just changed, +1 frozen
+  // and -1 thawed, for their postsets to follow.
   template <class F>
   void add_conf(const E* root, int d, F& changed) {
-    ev_work.push_back({root, d});
+    if (bump(ev_conf[root->number - 1], d)) ev_work.push_back({root, ev_conf[root->number - 1] ? 1 : -1});
     run_conf(changed);
   }
   template <class F>
   void add_conf(const C* c, int d, F& changed) {
-    if (bump_conf(c, d, changed)) run_conf(changed);
+    bump_conf(c, d, changed);
+    run_conf(changed);
   }
   template <class F>
-  bool bump_conf(const C* c, int d, F& changed) {
+  void bump_conf(const C* c, int d, F& changed) {
     uint32_t& k = cond_conf[c->number - 1];
-    const bool was = k != 0;
-    k += d;
-    if (was == (k != 0)) return false;
+    if (!bump(k, d)) return;
     changed(c);
     const int delta = k ? 1 : -1;
-    for (const E* g : c->postset) ev_work.push_back({g, delta});
-    return true;
+    for (const E* g : c->postset)
+      if (bump(ev_conf[g->number - 1], delta)) ev_work.push_back({g, delta});
   }
   template <class F>
   void run_conf(F& changed) {
     while (!ev_work.empty()) {
-      const auto [g, delta] = ev_work.back();
+      const auto [g, d] = ev_work.back();
       ev_work.pop_back();
-      uint32_t& n = ev_conf[g->number - 1];
-      const bool was = n != 0;
-      n += delta;
-      if (was == (n != 0)) continue;
       changed(g);
-      const int d = n ? 1 : -1;
       for (const C* c : g->postset) bump_conf(c, d, changed);
     }
+  }
+  // Adds d to a count; true when it went from 0 or to 0.
+  static bool bump(uint32_t& n, int d) {
+    const bool was = n != 0;
+    n += d;
+    return was != (n != 0);
   }
   template <class F>
   void set_late(const C* c, bool late, F& changed) {
@@ -242,7 +245,7 @@ class standing_freeze {
   unsigned late_floor = 0, late_synced = 0;
   const E* base = nullptr;
   uint32_t stamp = 0;
-  std::vector<step> ev_work;
+  std::vector<step> ev_work, leaving;
   std::vector<const E*> flipped_events, affected;
   std::vector<const C*> flipped_conditions;
 };
