@@ -106,15 +106,11 @@ class builder {
     for (record* r : retired) delete r;
   }
 
-  node* build(const dyn_arr<set_list_item<K, L>*>& items) {
+  // Items of which some two share a key; codes are the codes of all their keys, ascending, with
+  // repeats.
+  node* build(const dyn_arr<set_list_item<K, L>*>& items, std::vector<unsigned>&& codes) {
     n = items.size();
-    if (!n) return new node;
     unsigned m = 0;
-    std::vector<unsigned> codes;
-    for (const set_list_item<K, L>* item : items)
-      for (const K& k : item->set) codes.push_back(set_key_traits<K>::code(k));
-    std::sort(codes.begin(), codes.end());
-    if (std::adjacent_find(codes.begin(), codes.end()) == codes.end()) return disjoint(items);
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
     key_codes = std::move(codes);
     holders.resize(key_codes.size());
@@ -122,7 +118,7 @@ class builder {
       node* leaf = new node;
       leaf->labels.append(item->label);
       record* r = new record(item->set, leaf);
-      r->set.template sort<C>();
+      sort_keys(r->set);
       make_current(r);
       if (r->set.size() > m) m = r->set.size();
     }
@@ -140,11 +136,10 @@ class builder {
     return finish();
   }
 
- private:
   // No key in two sets, so nothing is shared: what the greedy steps come to at once, a root with
   // a leaf per non-empty set and the labels of the empty ones, in the list's order (the reverse of
-  // the input's).
-  node* disjoint(const dyn_arr<set_list_item<K, L>*>& items) {
+  // the input's). Needs none of a builder's state.
+  static node* disjoint(const dyn_arr<set_list_item<K, L>*>& items) {
     node* root = new node;
     for (unsigned i = items.size(); i-- > 0;) {
       const set_list_item<K, L>* item = items[i];
@@ -155,11 +150,23 @@ class builder {
       node* leaf = new node;
       leaf->labels.append(item->label);
       leaf->elements.append(item->set);
-      leaf->elements.template sort<C>();
+      sort_keys(leaf->elements);
       root->children.append(leaf);
     }
     return root;
   }
+
+  // Keys ascending. A set's keys are distinct, so there is one ascending order and a set that
+  // already has it (a preset, as the nets keep them) is left as it is.
+  static void sort_keys(dyn_arr<K>& keys) {
+    for (unsigned i = 1; i < keys.size(); ++i)
+      if (!C::less(keys[i - 1], keys[i])) {
+        keys.template sort<C>();
+        return;
+      }
+  }
+
+ private:
 
   // Picks shared subsets level by level (set size, falling) until fewer than two current sets are
   // left or no two of them intersect.
@@ -386,6 +393,15 @@ class builder {
 
 template <class K, class L>
 set_tree_node<K, L>* build_set_tree(const dyn_arr<set_list_item<K, L>*>& items) {
-  set_tree_detail::builder<K, L> b;
-  return b.build(items);
+  typedef set_tree_detail::builder<K, L> builder;
+  if (items.empty()) return new set_tree_node<K, L>;
+  // Most tries of a net share nothing (no key in two sets): those are found from the keys alone,
+  // before any of the builder's tables is made.
+  std::vector<unsigned> codes;
+  for (const set_list_item<K, L>* item : items)
+    for (const K& k : item->set) codes.push_back(set_key_traits<K>::code(k));
+  std::sort(codes.begin(), codes.end());
+  if (std::adjacent_find(codes.begin(), codes.end()) == codes.end()) return builder::disjoint(items);
+  builder b;
+  return b.build(items, std::move(codes));
 }

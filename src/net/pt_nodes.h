@@ -3,6 +3,7 @@
 // its markings; neither node owns the nodes in its arrays.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include "net/pro_node.h"
@@ -83,7 +84,12 @@ class transition_node : public prepostset_pro_node<P> {
   virtual void compute_insertion_candidates(dyn_arr<TRANSITION*>& out) const {
     dyn_arr<P*> consumed(this->preset);
     consumed.template setminus<cmp_numbers<P>>(this->postset);
-    this->two_step(true, out);
+    // The transitions two arcs on, by number without repeats; a net's transitions have distinct
+    // numbers, so any sort gives the one order.
+    out.clear();
+    for (const P* p : this->postset) out.append(p->postset.data(), p->postset.size());
+    std::sort(out.begin(), out.end(), [](const TRANSITION* a, const TRANSITION* b) { return a->number < b->number; });
+    out.template remove_duplicates<cmp_numbers<TRANSITION>>();
     unsigned w = 0;
     for (TRANSITION* u : out)
       if (!u->preset.template overlap<cmp_numbers<P>>(consumed)) out[w++] = u;

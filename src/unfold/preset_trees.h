@@ -49,8 +49,8 @@ class preset_tree_computer {
   // The trie of the remaining sets of t's candidates; null when t has none.
   index_set_tree* build_tree4(unsigned t) {
     if (!collect_items(t)) return nullptr;
-    dyn_arr<set_list_item<unsigned, unsigned>*> ptrs(items.size());
-    for (set_list_item<unsigned, unsigned>& i : items) ptrs.append(&i);
+    ptrs.clear();
+    for (unsigned k = 0; k < count; ++k) ptrs.append(&items[k]);
     return build_set_tree(ptrs);
   }
   // The same sets without sharing: a root with one leaf per non-empty remaining set, the
@@ -58,7 +58,8 @@ class preset_tree_computer {
   index_set_tree* build_tree4_nopt(unsigned t) {
     if (!collect_items(t)) return nullptr;
     index_set_tree* root = new index_set_tree;
-    for (const set_list_item<unsigned, unsigned>& i : items) {
+    for (unsigned k = 0; k < count; ++k) {
+      const set_list_item<unsigned, unsigned>& i = items[k];
       if (i.set.empty()) {
         root->labels.append(i.label);
         continue;
@@ -86,18 +87,23 @@ class preset_tree_computer {
 
  private:
   // One item per candidate u of t, in candidate order: the indexes of the places of u's preset
-  // that t does not produce, labelled by u's index. False when t has no candidate.
+  // that t does not produce, labelled by u's index. False when t has no candidate. The first
+  // `count` items are t's; the items and their arrays are kept from tree to tree, so that a net
+  // of many transitions does not allocate the same lists again for each.
   bool collect_items(unsigned t) {
     const TRANSITION* tr = net.transitions[t];
     tr->compute_insertion_candidates(candidates);
-    items.clear();
-    items.resize(candidates.size());
-    for (unsigned k = 0; k < candidates.size(); ++k) {
+    count = candidates.size();
+    if (items.size() < count) items.resize(count);
+    for (unsigned k = 0; k < count; ++k) {
       tr->compute_marking_to_cover(candidates[k], cover);
-      for (const PLACE* p : cover) items[k].set.append(p->number - 1);
+      dyn_arr<unsigned>& keys = items[k].set;
+      keys.clear();
+      keys.reserve_bulk(cover.size());
+      for (const PLACE* p : cover) keys.append_reserved(p->number - 1);
       items[k].label = candidates[k]->number - 1;
     }
-    return !candidates.empty();
+    return count != 0;
   }
 
   typedef index_set_tree* (preset_tree_computer::*build_fn)(unsigned);
@@ -122,7 +128,9 @@ class preset_tree_computer {
   const NET& net;
   dyn_arr<TRANSITION*> candidates;
   dyn_arr<PLACE*> cover;
-  std::vector<set_list_item<unsigned, unsigned>> items;
+  std::vector<set_list_item<unsigned, unsigned>> items;  // the first count are the current tree's
+  unsigned count = 0;
+  dyn_arr<set_list_item<unsigned, unsigned>*> ptrs;
 };
 
 // The preset tree of every transition, indexed by transition index (null where a transition has no
