@@ -88,6 +88,31 @@ void shrink(dyn_arr<X>& a) {
   a = dyn_arr<X>(a.data(), a.size());
 }
 
+// Whether no key is in two of the sets, through an open-addressing table of the codes seen
+// (code + 1, 0 free) at most half full: linear in the number of keys.
+template <class K, class L>
+bool keys_disjoint(const dyn_arr<set_list_item<K, L>*>& items) {
+  size_t keys = 0;
+  for (const set_list_item<K, L>* item : items) keys += item->set.size();
+  if (keys < 2) return true;
+  unsigned bits = 1;
+  while ((size_t(1) << bits) < 2 * keys) ++bits;
+  std::vector<uint64_t> table(size_t(1) << bits, 0);
+  const size_t mask = table.size() - 1;
+  for (const set_list_item<K, L>* item : items)
+    for (const K& k : item->set) {
+      const uint64_t c = uint64_t(set_key_traits<K>::code(k)) + 1;
+      for (size_t i = size_t((c * 0x9E3779B97F4A7C15ull) >> (64 - bits));; i = (i + 1) & mask) {
+        if (table[i] == c) return false;
+        if (!table[i]) {
+          table[i] = c;
+          break;
+        }
+      }
+    }
+  return true;
+}
+
 template <class K, class L>
 class builder {
   typedef set_tree_node<K, L> node;
@@ -397,11 +422,11 @@ set_tree_node<K, L>* build_set_tree(const dyn_arr<set_list_item<K, L>*>& items) 
   if (items.empty()) return new set_tree_node<K, L>;
   // Most tries of a net share nothing (no key in two sets): those are found from the keys alone,
   // before any of the builder's tables is made.
+  if (set_tree_detail::keys_disjoint(items)) return builder::disjoint(items);
   std::vector<unsigned> codes;
   for (const set_list_item<K, L>* item : items)
     for (const K& k : item->set) codes.push_back(set_key_traits<K>::code(k));
   std::sort(codes.begin(), codes.end());
-  if (std::adjacent_find(codes.begin(), codes.end()) == codes.end()) return builder::disjoint(items);
   builder b;
   return b.build(items, std::move(codes));
 }

@@ -82,24 +82,61 @@ class transition_node : public prepostset_pro_node<P> {
   // The transitions that may become enabled by this one without competing with it for a token
   // it consumes and does not give back. Presets and postsets must be in node order.
   virtual void compute_insertion_candidates(dyn_arr<TRANSITION*>& out) const {
-    dyn_arr<P*> consumed(this->preset);
-    consumed.template setminus<cmp_numbers<P>>(this->postset);
-    // The transitions two arcs on, by number without repeats; a net's transitions have distinct
-    // numbers, so any sort gives the one order.
-    out.clear();
-    for (const P* p : this->postset) out.append(p->postset.data(), p->postset.size());
-    std::sort(out.begin(), out.end(), [](const TRANSITION* a, const TRANSITION* b) { return a->number < b->number; });
-    out.template remove_duplicates<cmp_numbers<TRANSITION>>();
+    two_steps_on(out);
     unsigned w = 0;
     for (TRANSITION* u : out)
-      if (!u->preset.template overlap<cmp_numbers<P>>(consumed)) out[w++] = u;
+      if (!takes_consumed(u)) out[w++] = u;
     out.truncate(w);
   }
   // The part of other's preset that this transition does not produce, in other's preset order.
   virtual void compute_marking_to_cover(const TRANSITION* other, dyn_arr<P*>& out) const {
     out.clear();
-    out.append(other->preset);
-    out.template setminus<cmp_numbers<P>>(this->postset);
+    out.reserve_bulk(other->preset.size());
+    const dyn_arr<P*>& made = this->postset;
+    unsigned j = 0;
+    for (P* p : other->preset) {
+      while (j < made.size() && made[j]->number < p->number) ++j;
+      if (j == made.size() || made[j]->number != p->number) out.append_reserved(p);
+    }
+  }
+
+ private:
+  // The transitions two arcs on, by number without repeats. Each place's postset is in number
+  // order already: a few of them are merged, many are sorted. A net's transitions have distinct
+  // numbers, so either way gives the one order.
+  void two_steps_on(dyn_arr<TRANSITION*>& out) const {
+    out.clear();
+    const dyn_arr<P*>& places = this->postset;
+    if (places.size() == 1) {
+      out.append(places[0]->postset);
+    } else if (places.size() <= 4) {
+      unsigned total = 0;
+      for (const P* p : places) total += p->postset.size();
+      dyn_arr<TRANSITION*> both(total);
+      out.reserve_bulk(total);
+      for (const P* p : places) {
+        both.clear();
+        both.template merge<cmp_numbers<TRANSITION>>(out, p->postset);
+        std::swap(out, both);
+      }
+    } else {
+      for (const P* p : places) out.append(p->postset.data(), p->postset.size());
+      std::sort(out.begin(), out.end(), [](const TRANSITION* a, const TRANSITION* b) { return a->number < b->number; });
+    }
+    out.template remove_duplicates<cmp_numbers<TRANSITION>>();
+  }
+  // Whether u needs a place that this transition consumes and does not produce again.
+  bool takes_consumed(const TRANSITION* u) const {
+    const dyn_arr<P*>&taken = this->preset, &made = this->postset;
+    unsigned i = 0, j = 0;
+    for (const P* p : u->preset) {
+      while (i < taken.size() && taken[i]->number < p->number) ++i;
+      if (i == taken.size()) return false;
+      if (taken[i]->number != p->number) continue;
+      while (j < made.size() && made[j]->number < p->number) ++j;
+      if (j == made.size() || made[j]->number != p->number) return true;
+    }
+    return false;
   }
 };
 
