@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,62 @@ TEST(NodeQueries, InsertionCandidatesAndMarkingToCover) {
   t1->compute_marking_to_cover(t3, cover);
   ASSERT_EQ(cover.size(), 1u);
   EXPECT_EQ(cover[0], p1);
+}
+
+// Random nets whose transitions produce into one place, a few or many (the candidates of each
+// postset place are then merged or sorted), with consumers shared between places, read arcs and
+// consumed places: the candidates and the places to cover are those of the definitions, computed
+// here with std::set.
+TEST(NodeQueries, InsertionCandidatesMatchTheirDefinition) {
+  std::mt19937 rng(46);
+  for (unsigned round = 0; round < 60; ++round) {
+    fixture f;
+    const unsigned places = 3 + rng() % 12, transitions = 2 + rng() % 14;
+    for (unsigned i = 0; i < places; ++i) f.p("p" + std::to_string(i));
+    for (unsigned i = 0; i < transitions; ++i) f.t("t" + std::to_string(i));
+    for (auto& t : f.ts) {
+      const unsigned outs = round % 3 == 0 ? 1 : round % 3 == 1 ? 2 + rng() % 3 : 5 + rng() % 4;
+      for (auto& p : f.ps)
+        if (rng() % 3 == 0) pt_arc(p.get(), t.get());
+      for (unsigned k = 0; k < outs; ++k) {
+        place* p = f.ps[rng() % places].get();
+        if (t->postset.linear_search(p) < 0) tp_arc(t.get(), p);
+      }
+    }
+    for (auto& p : f.ps) {
+      p->sort_preset();
+      p->sort_postset();
+    }
+    for (auto& t : f.ts) {
+      t->sort_preset();
+      t->sort_postset();
+    }
+    for (auto& t : f.ts) {
+      std::set<place*> made(t->postset.begin(), t->postset.end()), consumed;
+      for (place* p : t->preset)
+        if (!made.count(p)) consumed.insert(p);
+      std::vector<transition*> expected;
+      for (auto& u : f.ts) {
+        bool fed = false, competes = false;
+        for (place* p : u->preset) {
+          fed = fed || made.count(p);
+          competes = competes || consumed.count(p);
+        }
+        if (fed && !competes) expected.push_back(u.get());
+      }
+      dyn_arr<transition*> cand;
+      t->compute_insertion_candidates(cand);
+      ASSERT_EQ(std::vector<transition*>(cand.begin(), cand.end()), expected) << "round " << round;
+      dyn_arr<place*> cover;
+      for (transition* u : expected) {
+        std::vector<place*> rest;
+        for (place* p : u->preset)
+          if (!made.count(p)) rest.push_back(p);
+        t->compute_marking_to_cover(u, cover);
+        EXPECT_EQ(std::vector<place*>(cover.begin(), cover.end()), rest) << "round " << round;
+      }
+    }
+  }
 }
 
 TEST(NodeQueries, SortArcArraysByNumber) {
