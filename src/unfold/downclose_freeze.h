@@ -315,14 +315,7 @@ class downclose_freeze {
   }
   // Marks for n nodes, all 0: a short array doubles its length until it holds them.
   static void cover(dyn_arr<int16_t>& marks, unsigned n) {
-    unsigned len = marks.size();
-    if (len >= n) {
-      for (unsigned i = 0; i < n; ++i) marks[i] = 0;
-      return;
-    }
-    if (!len) len = 1;
-    while (len < n) len *= 2;
-    marks.clear();
-    zero_marks(marks, len);
+    grow(marks, n);
+    for (unsigned i = 0; i < n; ++i) marks[i] = 0;
   }
 };

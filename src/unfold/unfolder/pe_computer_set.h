@@ -59,58 +59,34 @@ bool arcs_in_order(const N& net) {
   return true;
 }
 
-// Events of one size by newest predecessor (cmp_ev_predcessors), ties broken by transition and
-// then by the numbers of the preset conditions, which together tell any two events of a prefix
-// apart. The order of a slice, and of the cut-offs found at once, then does not depend on which
-// worker queued which event, so that a prefix under a total order is the same, numbers included,
-// on any number of threads.
-template <class E>
-struct cmp_slice_order {
-  static bool less(const E* a, const E* b) { return compare(a, b) < 0; }
-  static bool eq(const E* a, const E* b) { return compare(a, b) == 0; }
-
-  // The order's keys, the newest predecessor's number plus one (0 without one) and the
-  // transition's number, and the rest of the comparison after them.
-  static uint64_t predecessor_key(const E* e) {
-    const E* n = newest_predecessor(e);
-    return n ? n->number + uint64_t(1) : 0;
-  }
-  static unsigned transition_key(const E* e) { return e->label ? e->label->number : 0; }
-  static int compare_presets(const E* a, const E* b) {
-    if (a->preset.size() != b->preset.size()) return a->preset.size() < b->preset.size() ? -1 : 1;
-    for (unsigned i = 0; i < a->preset.size(); ++i)
-      if (a->preset[i]->number != b->preset[i]->number) return a->preset[i]->number < b->preset[i]->number ? -1 : 1;
-    return 0;
-  }
-
- private:
-  static int compare(const E* a, const E* b) {
-    const uint64_t pa = predecessor_key(a), pb = predecessor_key(b);
-    if (pa != pb) return pa < pb ? -1 : 1;
-    const unsigned ta = transition_key(a), tb = transition_key(b);
-    if (ta != tb) return ta < tb ? -1 : 1;
-    return compare_presets(a, b);
-  }
-};
-
-// Sorts events of a prefix into cmp_slice_order. The order tells any two of them apart, so
-// every sorting method gives the same list; this one finds each event's keys once instead of at
-// every comparison, which matters for slices of many thousand events sorted between phases.
+// Sorts events of one size by newest predecessor (its number, none first), ties broken by
+// transition and then by the numbers of the preset conditions, which together tell any two
+// events of a prefix apart. The order of a slice, and of the cut-offs found at once, then does
+// not depend on which worker queued which event, so that a prefix under a total order is the
+// same, numbers included, on any number of threads. Since the order is total, every sorting
+// method gives the same list; each event's keys are found once instead of at every comparison,
+// which matters for slices of many thousand events sorted between phases.
 template <class E>
 void sort_in_slice_order(dyn_arr<E*>& events) {
   struct keyed {
-    uint64_t predecessor;
+    uint64_t predecessor;  // the newest predecessor's number plus one, 0 without one
     unsigned transition;
     E* event;
   };
   std::vector<keyed> keys;
   keys.reserve(events.size());
-  for (E* e : events)
-    keys.push_back({cmp_slice_order<E>::predecessor_key(e), cmp_slice_order<E>::transition_key(e), e});
+  for (E* e : events) {
+    const E* n = newest_predecessor(e);
+    keys.push_back({n ? n->number + uint64_t(1) : 0, e->label ? e->label->number : 0, e});
+  }
   std::sort(keys.begin(), keys.end(), [](const keyed& a, const keyed& b) {
     if (a.predecessor != b.predecessor) return a.predecessor < b.predecessor;
     if (a.transition != b.transition) return a.transition < b.transition;
-    return cmp_slice_order<E>::compare_presets(a.event, b.event) < 0;
+    const auto &pa = a.event->preset, &pb = b.event->preset;
+    if (pa.size() != pb.size()) return pa.size() < pb.size();
+    for (unsigned i = 0; i < pa.size(); ++i)
+      if (pa[i]->number != pb[i]->number) return pa[i]->number < pb[i]->number;
+    return false;
   });
   for (unsigned i = 0; i < events.size(); ++i) events[i] = keys[i].event;
 }
