@@ -8,17 +8,22 @@
 // Shapes: nets of the shapes of the standard benchmarks (bench/mp_unravel_nets.h), each built by
 // the SAT unraveller and by the 2QBF unraveller under orders 0 to 4; per build the mp-events,
 // mp-conditions and cut-offs, the processor seconds, the SAT calls (all solvers of the builder)
-// with the calls per mp-event and the largest instance solved, and a fingerprint of the ".mp"
-// text, so that two versions of the unravellers can be compared for building exactly the same.
+// with the calls per mp-event and the largest instance solved, and two fingerprints: one of the
+// nodes without their numbers (the same value: the same mp-conditions, mp-events and cut-offs)
+// and one of the ".mp" text (the same value: also numbered alike), so that two versions of the
+// unravellers can be compared for building exactly the same.
 // The unravellers write a line per SAT call to the standard error stream; those lines are sent to
-// /dev/null while they run.
+// /dev/null while they run, unless "-v" is given.
 // Usage: bench_mp_unravel [philosophers|ring|lock N...]...   (no arguments: a default series)
-//        bench_mp_unravel shapes [NET...] [-b sat,q0,q1,q2,q3,q4]   (NET: abp_lossy elevator_ctl3
-//        furnace_ctl4 dme_circuit2 dme_circuit3, the nets of the standard benchmarks' sizes;
-//        abp elevator4 furnace8 dme2 dme3 philosophers6 ..., smaller ones; no NET: the standard set)
+//        bench_mp_unravel shapes [NET...] [-b sat,q0,q1,q2,q3,q4] [-o key=value,...] [-v LEVEL]
+//        (-o: builder options set over the defaults; -v: the unravellers' lines kept, at that
+//        verbosity; NET: abp_lossy elevator_ctl3 furnace_ctl4 dme_circuit2 dme_circuit3, the nets
+//        of the standard benchmarks' sizes; abp elevator4 furnace8 dme2 dme3 philosophers6 ...,
+//        smaller ones; no NET: the standard set)
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,9 +82,14 @@ double now() {
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-// Runs f with the standard error stream sent to /dev/null.
+// Whether the unravellers' lines stay on the standard error stream ("-v"), and their verbosity.
+bool loud = false;
+int verbosity = 0;
+
+// Runs f with the standard error stream sent to /dev/null, unless loud.
 template <class F>
 void quietly(F f) {
+  if (loud) return f();
   fflush(stderr);
   int saved = dup(2);
   int null = open("/dev/null", O_WRONLY);
@@ -93,11 +103,15 @@ void quietly(F f) {
   if (null >= 0) close(null);
 }
 
+// Options given on the command line ("-o key=value,..."), set over the defaults below.
+std::vector<std::pair<std::string, int>> option_overrides;
+
 mc_opt unravel_options() {
   mc_opt o;
   o.set("solver", 1).set("restrict_branching", 0).set("store_cnf_formula", 0).set("all_solutions", 0);
   o.set("optimistic_successors", 0).set("incremental_acyclic_constraint", 0);
   o.set("backward_conflict_constraints", 0).set("output_configurations", 0);
+  for (const auto& kv : option_overrides) o.set(kv.first.c_str(), kv.second);
   return o;
 }
 
@@ -190,17 +204,48 @@ std::unique_ptr<LLNet> shape_net(const std::string& name) {
   return nullptr;
 }
 
-// FNV-1a of the merged process's ".mp" text.
+unsigned long long fnv1a(const char* text, size_t size) {
+  unsigned long long h = 1469598103934665603ull;
+  for (size_t i = 0; i < size; ++i) h = (h ^ (unsigned char)text[i]) * 1099511628211ull;
+  return h;
+}
+
+// FNV-1a of the merged process's ".mp" text: it also tells apart two numberings of one process.
 unsigned long long fingerprint(const ll_merged_process& mp) {
   char* text = nullptr;
   size_t size = 0;
   FILE* f = open_memstream(&text, &size);
   mp.writeMP(f);
   fclose(f);
-  unsigned long long h = 1469598103934665603ull;
-  for (size_t i = 0; i < size; ++i) h = (h ^ (unsigned char)text[i]) * 1099511628211ull;
+  unsigned long long h = fnv1a(text, size);
   free(text);
   return h;
+}
+
+// FNV-1a of the merged process without its numbering: an mp-condition is its place and depth (no
+// two share both), an mp-event its transition, cut-off mark, preset and postset by those names;
+// the lines sorted. Two builds that find the same nodes in another order have the same value.
+unsigned long long structure(const ll_merged_process& mp) {
+  auto name = [](const LL_MPcondition* c) {
+    return std::to_string(c->label ? c->label->number : 0) + "^" + std::to_string(c->depth);
+  };
+  auto names = [&](const dyn_arr<LL_MPcondition*>& cs) {
+    std::vector<std::string> v;
+    for (const LL_MPcondition* c : cs) v.push_back(name(c));
+    std::sort(v.begin(), v.end());
+    std::string s;
+    for (const std::string& x : v) s += " " + x;
+    return s;
+  };
+  std::vector<std::string> lines;
+  for (const LL_MPcondition* c : mp.places) lines.push_back("c " + name(c) + " " + std::to_string(c->tokens));
+  for (const LL_MPevent* e : mp.transitions)
+    lines.push_back("e " + std::to_string(e->label ? e->label->number : 0) + (e->is_cutoff() ? " cut" : "") + " (" +
+                    names(e->preset) + " ) (" + names(e->postset) + " )");
+  std::sort(lines.begin(), lines.end());
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  return fnv1a(all.data(), all.size());
 }
 
 mc_opt shape_options(int order) {
@@ -240,22 +285,40 @@ bool measure_shape(const std::string& name, const std::string& builder) {
   unsigned cut = 0;
   for (auto* e : mp->transitions) cut += e->is_cutoff();
   const unsigned events = mp->transitions.size();
-  printf("%-14s %-4s %6u %6u %5u %9.3f %9lu %8.1f %9u  %016llx\n", name.c_str(), builder.c_str(), events,
-         mp->places.size(), cut, t, calls, events ? double(calls) / events : 0.0, largest, fingerprint(*mp));
+  printf("%-14s %-4s %6u %6u %5u %9.3f %9lu %8.1f %9u  %016llx %016llx\n", name.c_str(), builder.c_str(), events,
+         mp->places.size(), cut, t, calls, events ? double(calls) / events : 0.0, largest, structure(*mp),
+         fingerprint(*mp));
   fflush(stdout);
   return true;
+}
+
+// "a,b,c" as its items.
+std::vector<std::string> comma_list(const std::string& list) {
+  std::vector<std::string> items;
+  for (size_t at = 0; at <= list.size();) {
+    size_t comma = std::min(list.find(',', at), list.size());
+    items.push_back(list.substr(at, comma - at));
+    at = comma + 1;
+  }
+  return items;
 }
 
 int shapes(const std::vector<std::string>& args) {
   std::vector<std::string> nets, builders = {"sat", "q0", "q1", "q2", "q3", "q4"};
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "-b" && i + 1 < args.size()) {
-      builders.clear();
-      std::string list = args[++i];
-      for (size_t at = 0; at <= list.size();) {
-        size_t comma = std::min(list.find(',', at), list.size());
-        builders.push_back(list.substr(at, comma - at));
-        at = comma + 1;
+      builders = comma_list(args[++i]);
+    } else if (args[i] == "-v" && i + 1 < args.size()) {
+      loud = true;
+      verbosity = atoi(args[++i].c_str());
+    } else if (args[i] == "-o" && i + 1 < args.size()) {
+      for (const std::string& kv : comma_list(args[++i])) {
+        size_t eq = kv.find('=');
+        if (eq == std::string::npos) {
+          fprintf(stderr, "option %s is not key=value\n", kv.c_str());
+          return 2;
+        }
+        option_overrides.push_back({kv.substr(0, eq), atoi(kv.c_str() + eq + 1)});
       }
     } else if (shape_net(args[i])) {
       nets.push_back(args[i]);
@@ -272,14 +335,14 @@ int shapes(const std::vector<std::string>& args) {
   if (nets.empty())
     nets = {"abp_lossy", "elevator_ctl3", "furnace_ctl4", "dme_circuit2", "dme_circuit3", "abp", "elevator4",
             "furnace8", "dme2", "dme3", "philosophers10"};
-  verbosity_level(0);
+  verbosity_level(verbosity);
   for (const std::string& n : nets) {
     std::unique_ptr<LLNet> net = shape_net(n);
     printf("%s: %u places, %u transitions, %zu reachable states\n", n.c_str(), net->places.size(),
            net->transitions.size(), bench_nets::reachable_states(*net));
   }
-  printf("%-14s %-4s %6s %6s %5s %9s %9s %8s %9s  %s\n", "net", "by", "|E|", "|B|", "cut", "cpu s", "SAT calls",
-         "calls/E", "max cl", "fingerprint");
+  printf("%-14s %-4s %6s %6s %5s %9s %9s %8s %9s  %-16s %s\n", "net", "by", "|E|", "|B|", "cut", "cpu s",
+         "SAT calls", "calls/E", "max cl", "structure", "text");
   for (const std::string& n : nets)
     for (const std::string& b : builders)
       if (!measure_shape(n, b)) return 1;
