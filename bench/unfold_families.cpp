@@ -11,7 +11,7 @@
 // family, for its largest instance, the events per second on one thread and the speed-up at 8
 // threads, and the growth exponent k of the one-thread time t ~ W^k from the smallest instance to
 // the largest (1 is linear).
-// Usage: bench_unfold_families [FAMILY N...]...   (FAMILY: philosophers, ring, cycles)
+// Usage: bench_unfold_families [--threads 1,2,4,8] [FAMILY N...]...   (FAMILY: philosophers, ring, cycles)
 #include <sys/time.h>
 
 #include <cmath>
@@ -76,9 +76,21 @@ int main(int argc, char** argv) {
       {"ring", &net_families[1], {5, 6, 7, 8, 9}},
       {"cycles", &net_families[2], {2000, 4000, 8000, 16000, 32000}},
   };
+  std::vector<unsigned> thread_counts = {1, 2, 4, 8};
   if (argc > 1) {
     std::vector<family_sizes> asked;
     for (int i = 1; i < argc; ++i) {
+      if (strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
+        thread_counts.clear();
+        for (const char* at = argv[++i]; *at;) {
+          char* end = nullptr;
+          unsigned long k = strtoul(at, &end, 10);
+          if (end == at || k == 0) return fprintf(stderr, "bad thread list %s\n", argv[i]), 2;
+          thread_counts.push_back(unsigned(k));
+          at = *end == ',' ? end + 1 : end;
+        }
+        continue;
+      }
       if (argv[i][0] >= '0' && argv[i][0] <= '9') {
         if (asked.empty()) return fprintf(stderr, "a size before a family\n"), 2;
         asked.back().sizes.push_back(unsigned(atoi(argv[i])));
@@ -90,11 +102,10 @@ int main(int argc, char** argv) {
       if (!f) return fprintf(stderr, "unknown family %s\n", argv[i]), 2;
       asked.push_back({f->key, f->family, {}});
     }
-    plan = asked;
+    if (!asked.empty()) plan = asked;
   }
 
   TESKAL_init();
-  const unsigned thread_counts[] = {1, 2, 4, 8};
   struct note {
     std::string family;
     unsigned n = 0;
