@@ -3,6 +3,13 @@
 CGSolver::CGSolver() {
   sat.set("phase", 0);  // decide false first
   sat.set("quiet", 1);  // the library reports through its own channels, never on stdout
+  // The library's searches are thousands of short incremental solves over formulas rebuilt or
+  // extended between them. CaDiCaL's inprocessing (failed-literal probing, vivification,
+  // subsumption rounds, ternary resolution, transitive reduction, equivalent-literal
+  // substitution) pays on long single runs; here it costs more than it saves. Variable
+  // elimination stays: it is what simplify() asks for between the searches.
+  for (const char* technique : {"probe", "vivify", "subsume", "ternary", "transred", "decompose"})
+    sat.set(technique, 0);
 }
 
 variable CGSolver::new_variable() {
