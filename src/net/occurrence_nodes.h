@@ -172,12 +172,17 @@ class event_node : public labelled_pro_node<C, T> {
 
   dyn_arr<C*> preset;  // the consumed conditions; not owned
   unsigned lc_size;    // the size of the local configuration, kept by the unfolder
+  // The event's level in the Foata normal form of any configuration that holds it, 0 until the
+  // unfolder first asks for it (TLocal_conf::foata_level). Several workers may ask at once, so it
+  // is read and written atomically.
+  mutable unsigned foata_memo;
   CorrespondingConfiguration correspondent;
 
   event_node(unsigned number, T* transition)
       : labelled_pro_node<C, T>(number, transition, transition ? transition->postset.size() : 0),
         preset(transition ? transition->preset.size() : 0),
-        lc_size(0) {}
+        lc_size(0),
+        foata_memo(0) {}
 
   std::string get_name() const override { return "e" + std::to_string(this->number); }
   unsigned get_init_marking() const override { return 0; }

@@ -265,35 +265,53 @@ class TLocal_conf : public dyn_arr<typename P::EVENT*> {
 
   // The Foata normal form: the events with their levels (1 for an event without a cause in
   // the configuration, else one more than its deepest cause), level 1 first and each level in
-  // the order of the events list.
+  // the order of the events list. A configuration holds the causes of its events, so an event's
+  // level is the same in all that hold it (foata_level).
   void compute_ev_depths(dyn_arr<E*>& events_out, dyn_arr<unsigned>& depths_out) const {
     events_out.clear();
     events_out.append(*this);
     depths_out.clear();
     if (events_out.empty()) return;
-    events_out.template sort<cmp_causal<E>>();
-    dyn_arr<unsigned> causal_depth;
-    causal_depth.extend(events_out.size());
-    const E* virtual_event = prefix->transitions.empty() ? nullptr : prefix->transitions[0];
-    for (unsigned i = 0; i < events_out.size(); ++i) {
-      unsigned d = 0;
-      for (C* c : events_out[i]->preset) {
-        E* f = c->pre_event;
-        if (!f || f == virtual_event) continue;
-        int k = causal_position(events_out, f);
-        if (k >= 0 && causal_depth[unsigned(k)] > d) d = causal_depth[unsigned(k)];
-      }
-      causal_depth[i] = d + 1;
-    }
     depths_out.extend(this->size());
-    for (unsigned j = 0; j < this->size(); ++j)
-      depths_out[j] = causal_depth[unsigned(causal_position(events_out, (*this)[j]))];
-    events_out.clear();
-    events_out.append(*this);
+    for (unsigned j = 0; j < this->size(); ++j) depths_out[j] = foata_level((*this)[j]);
     dyn_arr<unsigned> by_depth;
     depths_out.indirect_sort(by_depth);  // ties keep the list order
     events_out.apply_permutation(by_depth);
     depths_out.apply_permutation(by_depth);
+  }
+
+  // 1 for an event whose causes are only the virtual initial event (the first of the prefix),
+  // else one more than the level of its deepest cause; worked out once per event, causes first,
+  // without recursion (chains of causes can be as long as the prefix is deep).
+  unsigned foata_level(const E* e) const {
+    if (unsigned known = __atomic_load_n(&e->foata_memo, __ATOMIC_RELAXED)) return known;
+    const E* virtual_event = prefix->transitions.empty() ? nullptr : prefix->transitions[0];
+    level_work.clear();
+    level_work.append(e);
+    while (!level_work.empty()) {
+      const E* x = level_work.last();
+      if (__atomic_load_n(&x->foata_memo, __ATOMIC_RELAXED)) {
+        level_work.truncate(level_work.size() - 1);
+        continue;
+      }
+      unsigned d = 0;
+      bool ready = true;
+      for (C* c : x->preset) {
+        const E* f = c->pre_event;
+        if (!f || f == virtual_event) continue;
+        const unsigned k = __atomic_load_n(&f->foata_memo, __ATOMIC_RELAXED);
+        if (!k) {
+          level_work.append(f);
+          ready = false;
+        } else if (k > d) {
+          d = k;
+        }
+      }
+      if (!ready) continue;
+      __atomic_store_n(&x->foata_memo, d + 1, __ATOMIC_RELAXED);
+      level_work.truncate(level_work.size() - 1);
+    }
+    return __atomic_load_n(&e->foata_memo, __ATOMIC_RELAXED);
   }
 
   // Reports (Error) that the net is not safe, from two different configurations that a total
@@ -338,6 +356,7 @@ class TLocal_conf : public dyn_arr<typename P::EVENT*> {
  private:
   dyn_arr<unsigned> marked_events;      // the event marks set since the last fresh start
   dyn_arr<unsigned> marked_conditions;  // the condition marks compute_partial_cut set
+  mutable dyn_arr<const E*> level_work;  // foata_level's stack of events waiting for their causes
   bool label_order_pending = false;     // filled by compute_unordered and not sorted since
 
   static void sort_by_label(dyn_arr<E*>& events) {
@@ -381,19 +400,6 @@ class TLocal_conf : public dyn_arr<typename P::EVENT*> {
       this->append_reserved(f);
       walk.append_reserved({f, 0});
     }
-  }
-
-  // The position of e in events sorted by cmp_causal, or -1.
-  static int causal_position(const dyn_arr<E*>& events, const E* e) {
-    unsigned lo = 0, hi = events.size();
-    while (lo < hi) {
-      unsigned mid = lo + (hi - lo) / 2;
-      if (cmp_causal<E>::less(events[mid], e))
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-    return lo < events.size() && cmp_causal<E>::eq(events[lo], e) ? int(lo) : -1;
   }
 
   // The first preset condition r of x, and for it the first preset condition s of y, that are
