@@ -5,9 +5,11 @@
 //   independent cycles n  n four-place cycles side by side.
 // Each net is unfolded under the total order 3 with 1, 2, 4 and 8 threads through the exported
 // interface, as a client does. A line gives the prefix (events |E|, conditions |B|, cut-offs |C|,
-// and W, the sum of the events' preset sizes), the least building time of three, events per second, the speed-up
-// against one thread, and ns/W, the time per unit of W: where the co-set search is local the
-// time should grow linearly in W, so ns/W should stay flat as n grows. The closing note gives per
+// W, the sum of the events' preset sizes, and L, the sum of their local configurations' sizes),
+// the least building time of three, events per second, the speed-up against one thread, and
+// ns/W, the time per unit of W: where the co-set search is local the time should grow linearly
+// in W, so ns/W should stay flat as n grows. Each new event's local configuration is walked for
+// its final state and compared under the order, so where L grows faster than W the time does too. The closing note gives per
 // family, for its largest instance, the events per second on one thread and the speed-up at 8
 // threads, and the growth exponent k of the one-thread time t ~ W^k from the smallest instance to
 // the largest (1 is linear).
@@ -31,7 +33,7 @@ typedef LLMCIProcess<event, LLNet> ll_prefix;
 
 struct run {
   double seconds = 0;
-  size_t events = 0, conditions = 0, cutoffs = 0, weight = 0;
+  size_t events = 0, conditions = 0, cutoffs = 0, weight = 0, depth = 0;
 };
 
 run unfold_once(LLNet& net, unsigned threads) {
@@ -56,6 +58,7 @@ run unfold_once(LLNet& net, unsigned threads) {
   for (event* e : prefix->transitions) {
     r.cutoffs += e->is_cutoff();
     r.weight += e->preset.size();
+    r.depth += e->lc_size;
   }
   TESKAL_free_memory(builder);
   TESKAL_free_memory(handle);
@@ -112,8 +115,8 @@ int main(int argc, char** argv) {
     run first, last, last_eight;
   };
   std::vector<note> notes;
-  printf("%-20s %6s %9s %9s %8s %9s %3s %9s %11s %7s %7s\n", "family", "n", "|E|", "|B|", "|C|", "W", "thr",
-         "seconds", "events/s", "speedup", "ns/W");
+  printf("%-20s %6s %9s %9s %8s %9s %10s %3s %9s %11s %7s %7s\n", "family", "n", "|E|", "|B|", "|C|", "W", "L",
+         "thr", "seconds", "events/s", "speedup", "ns/W");
   for (const family_sizes& f : plan)
     for (unsigned n : f.sizes) {
       if (notes.empty() || notes.back().family != f.family->name) {
@@ -137,8 +140,8 @@ int main(int argc, char** argv) {
           nt.n = n;
         }
         if (threads == 8) nt.last_eight = r;
-        printf("%-20s %6u %9zu %9zu %8zu %9zu %3u %9.3f %11.0f %6.2fx %7.1f\n", f.family->name.c_str(), n,
-               r.events, r.conditions, r.cutoffs, r.weight, threads, r.seconds,
+        printf("%-20s %6u %9zu %9zu %8zu %9zu %10zu %3u %9.3f %11.0f %6.2fx %7.1f\n", f.family->name.c_str(), n,
+               r.events, r.conditions, r.cutoffs, r.weight, r.depth, threads, r.seconds,
                r.seconds > 0 ? double(r.events) / r.seconds : 0.0, r.seconds > 0 ? one / r.seconds : 0.0,
                r.weight ? r.seconds * 1e9 / double(r.weight) : 0.0);
         fflush(stdout);
