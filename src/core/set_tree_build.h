@@ -192,7 +192,6 @@ class builder {
   }
 
  private:
-
   // Picks shared subsets level by level (set size, falling) until fewer than two current sets are
   // left or no two of them intersect.
   void combine_all(unsigned m) {

@@ -101,27 +101,23 @@ class transition_node : public prepostset_pro_node<P> {
   }
 
  private:
-  // The transitions two arcs on, by number without repeats. Each place's postset is in number
-  // order already: a few of them are merged, many are sorted. A net's transitions have distinct
-  // numbers, so either way gives the one order.
+  // The transitions two arcs on, by number without repeats (two_step). Each place's postset is
+  // in number order already, so the postsets of a few places are merged instead of sorted.
   void two_steps_on(dyn_arr<TRANSITION*>& out) const {
-    out.clear();
     const dyn_arr<P*>& places = this->postset;
-    if (places.size() == 1) {
-      out.append(places[0]->postset);
-    } else if (places.size() <= 4) {
-      unsigned total = 0;
-      for (const P* p : places) total += p->postset.size();
-      dyn_arr<TRANSITION*> both(total);
-      out.reserve_bulk(total);
-      for (const P* p : places) {
-        both.clear();
-        both.template merge<cmp_numbers<TRANSITION>>(out, p->postset);
-        std::swap(out, both);
-      }
-    } else {
-      for (const P* p : places) out.append(p->postset.data(), p->postset.size());
-      std::sort(out.begin(), out.end(), [](const TRANSITION* a, const TRANSITION* b) { return a->number < b->number; });
+    if (places.size() > 4) {
+      this->two_step(true, out);
+      return;
+    }
+    out.clear();
+    unsigned total = 0;
+    for (const P* p : places) total += p->postset.size();
+    dyn_arr<TRANSITION*> both(total);
+    out.reserve_bulk(total);
+    for (const P* p : places) {
+      both.clear();
+      both.template merge<cmp_numbers<TRANSITION>>(out, p->postset);
+      std::swap(out, both);
     }
     out.template remove_duplicates<cmp_numbers<TRANSITION>>();
   }

@@ -77,28 +77,6 @@ class Concurrency_Relation {
     return r ? *r : wait_for_row(k);
   }
 
- private:
-  // The waiting of wait_row, kept out of line so that the look at a row that is there, which the
-  // co-set search makes for nearly every candidate, stays small enough to be inlined.
-  [[gnu::noinline]] const BitArray& wait_for_row(unsigned k) const {
-    const BitArray* r = nullptr;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
-    for (unsigned spin = 1; !r; ++spin) {
-      std::this_thread::yield();
-      r = row(k);
-      if (!r && spin % 16 == 0 && std::chrono::steady_clock::now() > until) break;
-    }
-    if (r) return *r;
-    // The row's block is made before sleeping on its slot, by whichever worker comes first.
-    row_slot& slot = slot_of(k);
-    sleepers.fetch_add(1, std::memory_order_seq_cst);
-    while (!(r = slot.load(std::memory_order_seq_cst))) slot.wait(nullptr, std::memory_order_seq_cst);
-    sleepers.fetch_sub(1, std::memory_order_seq_cst);
-    return *r;
-  }
-
- public:
-
   // The row of the virtual initial event (the first event): all the conditions made so far,
   // the initial ones, are pairwise concurrent.
   void update_conc_rel_virtual() {
@@ -177,13 +155,31 @@ class Concurrency_Relation {
   }
 
  private:
+  // The waiting of wait_row, kept out of line so that the look at a row that is there, which the
+  // co-set search makes for nearly every candidate, stays small enough to be inlined.
+  [[gnu::noinline]] const BitArray& wait_for_row(unsigned k) const {
+    const BitArray* r = nullptr;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+    for (unsigned spin = 1; !r; ++spin) {
+      std::this_thread::yield();
+      r = row(k);
+      if (!r && spin % 16 == 0 && std::chrono::steady_clock::now() > until) break;
+    }
+    if (r) return *r;
+    // The row's block is made before sleeping on its slot, by whichever worker comes first.
+    row_slot& slot = slot_of(k);
+    sleepers.fetch_add(1, std::memory_order_seq_cst);
+    while (!(r = slot.load(std::memory_order_seq_cst))) slot.wait(nullptr, std::memory_order_seq_cst);
+    sleepers.fetch_sub(1, std::memory_order_seq_cst);
+    return *r;
+  }
+
   static bool on_a_place_of(const C* c, const dyn_arr<C*>& conditions) {
     for (const C* d : conditions)
       if (d->label == c->label) return true;
     return false;
   }
 
- private:
   // Rounded up without overflow, for a capacity up to the largest unsigned.
   unsigned block_count() const { return capacity / ROWS_PER_BLOCK + (capacity % ROWS_PER_BLOCK != 0); }
 

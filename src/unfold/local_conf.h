@@ -377,9 +377,8 @@ class TLocal_conf : public dyn_arr<typename P::EVENT*> {
 
   // Appends the unmarked causes of e, marking them: the order of a recursive walk over the
   // producers of preset conditions, kept on an explicit stack so that deep prefixes cannot
-  // exhaust the call stack.
-  // Every cause is an event of the prefix appended once, so room for as many as the prefix has
-  // is made once per walk instead of once per append.
+  // exhaust the call stack. Every cause is an event of the prefix appended once, so room for as
+  // many as the prefix has is made once per walk instead of once per append.
   void append_causes(E* e) {
     const unsigned bound = prefix->transitions.size() + 1;
     this->reserve_bulk(bound);
