@@ -190,7 +190,10 @@ std::string TESKAL_stat_comparisons(void* builder);
 // progress; while building it sends one line of running statistics per slice to statistics
 // (either callback may be null). It reads "number_of_threads" (at least 1), "unoptimized_trees",
 // "conc_rel_size", "non_local_correspondents", "no_cutoffs" and "order", and the STG unfolder
-// also "dummy_cutoffs"; with "non_local_correspondents" non-zero, cut-offs are also looked for
+// also "dummy_cutoffs": with 0 the prefix of an STG with dummy transitions holds every state (the
+// marking and code after events without a maximal dummy) and every signal enabled through
+// dummies (a warning tells when cycles of dummies had to be cut where that may miss some), with
+// 1 cut-offs follow the order alone; with "non_local_correspondents" non-zero, cut-offs are also looked for
 // among all configurations of the prefix by SAT, which reads "solver", "restrict_branching",
 // "store_cnf_formula" and "all_solutions" as well. TESKAL_build returns the complete prefix, which then belongs to the
 // client; the net must outlive the unfolder and the prefix. Null for a handle of another kind.

@@ -36,6 +36,10 @@ template <class TR>
 class stg_event_of : public event_node<stg_condition_of<TR>, TR> {
  public:
   using event_node<stg_condition_of<TR>, TR>::event_node;
+  // Set by the unfolder on a dummy event that it kept although a smaller configuration had its
+  // final state, because a cut-off there could hide signals enabled through dummy events; the
+  // unfolder bounds how many of these an event's past may hold.
+  bool kept_in_dummy_cycle = false;
 };
 
 template <class PL, class TR>

@@ -264,8 +264,9 @@ TEST(ClientUnfolder, AbandonedRelationIsToldOnceAtVerbosityTwo) {
   }
 }
 
-TEST(ClientUnfolder, StgWithoutOutputsUnfoldsWithDummyCutoffs) {
-  // The dummy d closes a cycle: under the dummy rule it is no cut-off, without it it is one.
+TEST(ClientUnfolder, StgWithoutOutputsKeepsTheDummyRule) {
+  // The dummy d closes a cycle: under the dummy rule it is no cut-off, without it it is one. An
+  // STG of inputs alone follows the rule too unless the client turns it off.
   const std::string body = ".dummy d\n.graph\np0 a+\na+ p1\np1 a-\na- p2\np2 d\nd p0\n.marking { p0 }\n.end\n";
   auto inputs = stg_of_g_text(".inputs a\n" + body), outputs = stg_of_g_text(".outputs a\n" + body);
   ASSERT_TRUE(inputs && outputs);
@@ -278,7 +279,7 @@ TEST(ClientUnfolder, StgWithoutOutputsUnfoldsWithDummyCutoffs) {
   };
   const size_t with_rule = cutoffs_of(*outputs, 0), without_rule = cutoffs_of(*outputs, 1);
   ASSERT_NE(with_rule, without_rule) << "the net does not tell the rule apart";
-  EXPECT_EQ(cutoffs_of(*inputs, 0), without_rule);
+  EXPECT_EQ(cutoffs_of(*inputs, 0), with_rule);
   EXPECT_EQ(cutoffs_of(*inputs, 1), without_rule);
   EXPECT_EQ(TESKAL_error_level(0), 0u);
 }

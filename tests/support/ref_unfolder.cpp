@@ -132,10 +132,8 @@ class unfolder {
       for (unsigned sig : stg->transition_signal)
         if (sig >= stg->signal_kinds.size()) throw std::invalid_argument("ref_unfold_stg: unknown signal");
       p.stg = *stg;
-      // An STG with only inputs and dummies is unfolded without the dummy rule.
-      bool drives =
-          std::any_of(stg->signal_kinds.begin(), stg->signal_kinds.end(), [](int k) { return k == 0 || k == 1; });
-      p.dummy_rule = opt.dummy_cutoffs == 0 && drives;
+      p.dummy_rule = opt.dummy_cutoffs == 0;
+      for (unsigned sig : stg->transition_signal) kept_bound += stg->signal_kinds[sig] == 3 ? 1 : 0;
     }
     // With a total order one stored event per final state is enough; the dummy rule can leave
     // several.
@@ -184,6 +182,7 @@ class unfolder {
   ref_prefix p;
   size_t max_events;
   bool multi = false;                         // several stored events may share a final state
+  unsigned kept_bound = 0;                    // STGs: the number of dummy transitions
   bool stop = false;                          // unsafety or the event bound ended the unfolding
   std::vector<std::vector<size_t>> by_place;  // the conditions of each place
   std::vector<bool> taken;                    // per event: its slice has been taken
@@ -312,12 +311,16 @@ class unfolder {
       auto saved_table = table;
       std::vector<std::pair<bool, size_t>> saved;
       for (const ref_event& e : p.events) saved.emplace_back(e.cutoff, e.correspondent);
+      const std::vector<bool> saved_kept = p.kept_in_dummy_cycle;
+      const size_t saved_forced = p.forced_dummy_cutoffs;
       for (auto it = found.rbegin(); it != found.rend() && !stop; ++it) insert(*it);
       if (stop) return;
       std::vector<bool> reversed;
       for (const ref_event& e : p.events) reversed.push_back(e.cutoff);
       table = std::move(saved_table);
       for (size_t i = 0; i < p.events.size(); ++i) std::tie(p.events[i].cutoff, p.events[i].correspondent) = saved[i];
+      p.kept_in_dummy_cycle = saved_kept;
+      p.forced_dummy_cutoffs = saved_forced;
       for (size_t e : found) {
         insert(e);
         if (stop) return;
@@ -336,9 +339,6 @@ class unfolder {
       run.push_back(e);
       return;
     }
-    // Which of two stored events a non-dummy event meets first decides whether the larger one
-    // becomes a cut-off.
-    if (multi && !is_dummy(p.events[e].transition) && between(e, run)) p.order_dependent = true;
     bool placed = false;
     for (size_t i = 0; i < run.size(); ++i) {
       if (run[i] == e) continue;
@@ -363,16 +363,6 @@ class unfolder {
     run.erase(std::remove(first + 1, run.end(), e), run.end());
   }
 
-  bool between(size_t e, const std::vector<size_t>& run) const {
-    bool below = false, above = false;
-    for (size_t s : run) {
-      int c = ref_compare(p, local_of(p, s), p.events[e].local, p.order);
-      below = below || c < 0;
-      above = above || c > 0;
-    }
-    return below && above;
-  }
-
   // 1: the new event e became a cut-off; -1: the stored event s did; 0: neither.
   int potential_cutoff(size_t e, size_t s) {
     const conf& ls = local_of(p, s);
@@ -382,7 +372,7 @@ class unfolder {
       if (p.order >= 3) stop_equal(ls, le);
       return 0;
     }
-    if (p.dummy_rule && is_dummy(p.events[e].transition) && !dummy_cutoff_stands(s, e)) return 0;
+    if (p.dummy_rule && !(c < 0 ? cutoff_stands(e, s) : cutoff_stands(s, e))) return 0;
     if (c < 0) {
       p.events[e].cutoff = true;
       p.events[e].correspondent = s;
@@ -394,21 +384,76 @@ class unfolder {
     return -1;
   }
 
-  // A cut-off on a dummy event stands only when the smaller configuration lies inside the larger
-  // one and everything else in the larger one is dummy. The initial state lies inside every
-  // configuration.
-  bool dummy_cutoff_stands(size_t s, size_t e) const {
-    const conf& ls = local_of(p, s);
-    const conf& le = p.events[e].local;
-    if (ls.size() == le.size()) return false;
-    bool s_smaller = ls.size() < le.size();
-    const conf& small = s_smaller ? ls : le;
-    const conf& large = s_smaller ? le : ls;
-    size_t winner = s_smaller ? s : e;
-    if (winner != ref_empty && !std::binary_search(large.begin(), large.end(), winner)) return false;
-    for (size_t f : large)
-      if (!std::binary_search(small.begin(), small.end(), f) && !is_dummy(p.events[f].transition)) return false;
-    return true;
+  // The dummy rule for x, made a cut-off by the order with correspondent y (ref_empty: the
+  // initial state). A non-dummy x stays one when y is no dummy. A dummy x stays one when y lies
+  // in [x], every other event of [x] outside [y] is a dummy, x's postset places are among y's
+  // when y is a dummy, and no token that those other events leave in the cut of [x] can reach a
+  // signal transition without x's postset; past a bound on such refusals in [x] it stays one
+  // all the same.
+  bool cutoff_stands(size_t x, size_t y) {
+    const bool y_dummy = y != ref_empty && is_dummy(p.events[y].transition);
+    if (!is_dummy(p.events[x].transition)) return !y_dummy;
+    const conf& lx = p.events[x].local;
+    const conf& ly = local_of(p, y);
+    if (ly.size() >= lx.size()) return false;
+    if (y != ref_empty && !std::binary_search(lx.begin(), lx.end(), y)) return false;
+    for (size_t f : lx)
+      if (!std::binary_search(ly.begin(), ly.end(), f) && !is_dummy(p.events[f].transition)) return false;
+    if (y_dummy) {
+      const std::vector<unsigned>& mine = p.net.postset[p.events[x].transition];
+      const std::vector<unsigned>& theirs = p.net.postset[p.events[y].transition];
+      for (unsigned q : mine)
+        if (!std::binary_search(theirs.begin(), theirs.end(), q)) return false;
+    }
+    if (!left_tokens_reach_signals(x, lx, ly)) return true;
+    if (p.kept_in_dummy_cycle.size() < p.events.size()) p.kept_in_dummy_cycle.resize(p.events.size(), false);
+    unsigned kept = 0;
+    for (size_t f : lx) kept += f != x && p.kept_in_dummy_cycle[f] ? 1 : 0;
+    if (kept >= kept_bound) {
+      ++p.forced_dummy_cutoffs;
+      return true;
+    }
+    p.kept_in_dummy_cycle[x] = true;
+    return false;
+  }
+
+  // Places that the left tokens (conditions of the cut of [x] made by events of [x] \ [y] other
+  // than x) lead to, through transitions that could fire from the cut of [x] without x's
+  // postset: true when one of them is a signal transition.
+  bool left_tokens_reach_signals(size_t x, const conf& lx, const conf& ly) const {
+    auto consumed = [&](size_t c) {
+      for (size_t g : lx)
+        if (g != x && std::find(p.events[g].preset.begin(), p.events[g].preset.end(), c) != p.events[g].preset.end())
+          return true;
+      return std::find(p.events[x].preset.begin(), p.events[x].preset.end(), c) != p.events[x].preset.end();
+    };
+    const size_t places = p.net.place_names.size(), transitions = p.net.preset.size();
+    std::vector<bool> left(places, false), reach(places, false), fired(transitions, false), passed(transitions, false);
+    bool any = false;
+    for (size_t f : lx) {
+      if (f == x || std::binary_search(ly.begin(), ly.end(), f)) continue;
+      for (size_t c : p.events[f].postset)
+        if (!consumed(c)) left[p.conditions[c].place] = any = true;
+    }
+    if (!any) return false;
+    for (size_t q = 0; q < places; ++q) reach[q] = p.events[x].marking[q] != 0;
+    for (unsigned q : p.net.postset[p.events[x].transition]) reach[q] = false;
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (unsigned t = 0; t < transitions; ++t) {
+        const std::vector<unsigned>& pre = p.net.preset[t];
+        if (!fired[t] && std::all_of(pre.begin(), pre.end(), [&](unsigned q) { return bool(reach[q]); })) {
+          fired[t] = changed = true;
+          for (unsigned q : p.net.postset[t]) reach[q] = true;
+        }
+        if (!fired[t] || passed[t] || std::none_of(pre.begin(), pre.end(), [&](unsigned q) { return bool(left[q]); }))
+          continue;
+        if (!is_dummy(t)) return true;
+        passed[t] = changed = true;
+        for (unsigned q : p.net.postset[t]) left[q] = true;
+      }
+    }
+    return false;
   }
 
   // A total order found two different configurations equal: the net is not safe. The place is

@@ -57,7 +57,7 @@ struct ref_prefix {
   oracle_net net;
   ref_stg stg;              // no signals for a low-level net
   unsigned order = 3;       // the order used; codes above 4 are taken as 4
-  bool dummy_rule = false;  // whether the dummy rule was applied (STG, dummy_cutoffs 0 after the input-only rule)
+  bool dummy_rule = false;  // whether the dummy rule was applied (STG, dummy_cutoffs 0)
   std::vector<ref_condition> conditions;
   std::vector<ref_event> events;
   // False when max_events stopped the unfolding, or when it stopped on unsafety.
@@ -70,22 +70,30 @@ struct ref_prefix {
   // Set when the outcome of some slice depends on the order in which its events are met (the
   // dummy rule is not symmetric), so that another unfolder may legally give another prefix.
   bool order_dependent = false;
+  // The dummy rule: per event, whether it was kept as no cut-off because a cut-off could hide
+  // signals enabled through dummies (see ref_unfold); and the cut-offs that the bound on such
+  // events in a local configuration made stand.
+  std::vector<bool> kept_in_dummy_cycle;
+  std::size_t forced_dummy_cutoffs = 0;
 };
 
 // The slices: all events of one local-configuration size are taken together, and the possible
 // extensions of their conditions are entered one by one against the stored events of the same
 // final state (the initial state stands for the empty configuration). The larger of two in the
 // order becomes a cut-off; under orders 0 to 2, and under the dummy rule, events that the order
-// or the rule leaves side by side are all stored. The dummy rule: a new dummy event stays a
-// cut-off only when its correspondent lies in its local configuration and every other event
-// there is a dummy; otherwise both events stay non-cut-offs.
+// or the rule leaves side by side are all stored. The dummy rule, for the event x that the order
+// makes a cut-off and its correspondent y: a non-dummy x stays a cut-off when y is no dummy; a
+// dummy x when y lies in [x], the rest of [x] outside [y] is dummy, x's postset places are among
+// y's when y is a dummy, and no token that the rest leaves in the cut of [x] can reach a signal
+// transition without x's postset (past as many such refusals in [x] as the STG has dummy
+// transitions, the cut-off stands). Otherwise both events stay non-cut-offs.
 //
 // Unfolds a low-level net. Places and transitions keep their indices; the transition index is
 // the label order of the adequate orders and the place index the order of the place histories,
 // so feed nets in the library's numbering (see ref_library_nets.h).
 ref_prefix ref_unfold(const oracle_net& net, const ref_options& opt = {});
-// Unfolds an STG: final states hold the signal values too, and dummy events follow the dummy rule
-// (applied when dummy_cutoffs is 0 and some signal is an output or internal one).
+// Unfolds an STG: final states hold the signal values too, and cut-offs follow the dummy rule
+// when dummy_cutoffs is 0.
 ref_prefix ref_unfold_stg(const oracle_net& net, const ref_stg& stg, const ref_options& opt = {});
 
 // Prefix size as the library's statistics count it: |B| counts the initial conditions, the

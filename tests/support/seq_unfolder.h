@@ -28,7 +28,7 @@ struct seq_options {
   bool threads = false;        // the computers extend their groups on threads of their own
   unsigned conc_rel_size = 0;  // rows of the concurrency relation; 0: co-sets by freezing
   bool unoptimized_trees = false;
-  int dummy_cutoffs = 0;        // STGs; set to 1 for an STG without output and internal signals
+  int dummy_cutoffs = 0;        // STGs: 0 applies the dummy rule
   bool no_cutoffs = false;      // cut-offs are deleted instead of restored
   unsigned max_events = 2000;  // the run stops, incomplete, before the prefix outgrows this
 };
@@ -110,11 +110,6 @@ class seq_unfolder {
         .set("non_local_correspondents", 0)
         .set("no_cutoffs", o.no_cutoffs)
         .set("dummy_cutoffs", o.dummy_cutoffs);
-    if constexpr (std::is_same_v<N, STGNet>) {
-      bool drives = false;
-      for (const STGsignal* s : net.signals) drives = drives || s->kind == STG_OUTPUT || s->kind == STG_INTERNAL;
-      if (!drives && o.dummy_cutoffs == 0) options.set("dummy_cutoffs", 1);
-    }
     preset_trees = build_preset_trees(net, char(o.unoptimized_trees), 1, nullptr);
     if (o.conc_rel_size) conc_rel = std::make_unique<Concurrency_Relation<P>>(prefix, o.conc_rel_size);
     for (unsigned i = 0; i < net.places.size(); ++i) {

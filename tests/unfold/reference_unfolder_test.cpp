@@ -332,8 +332,8 @@ TEST(ReferenceUnfolder, DummyEventsAreCutoffsOnlyAfterDummiesAlone) {
       {"back, output", back, stg_of({"a", "d"}, {output, dummy}, {0, 0, 1}), 0, 4, 5, "a+", "a+"},
       {"back, internal", back, stg_of({"a", "d"}, {internal, dummy}, {0, 0, 1}), 0, 4, 5, "a+", "a+"},
       {"back, rule off", back, stg_of({"a", "d"}, {output, dummy}, {0, 0, 1}), 1, 3, 4, "d", ""},
-      // with inputs and dummies alone the rule is not applied
-      {"back, input", back, stg_of({"a", "d"}, {input, dummy}, {0, 0, 1}), 0, 3, 4, "d", ""},
+      // with inputs and dummies alone the rule holds as well
+      {"back, input", back, stg_of({"a", "d"}, {input, dummy}, {0, 0, 1}), 0, 4, 5, "a+", "a+"},
       {"loop", loop, stg_of({"a", "d1", "d2"}, {output, dummy, dummy}, {0, 1, 2}), 0, 3, 4, "d2", "a+"},
       {"start", start, stg_of({"b", "d1", "d2"}, {output, dummy, dummy}, {0, 1, 2}), 0, 3, 5, "d2", ""},
   };
@@ -375,9 +375,10 @@ TEST(ReferenceUnfolder, SignalValuesStartFromTheInitialCodeAndFlipPerEvent) {
   EXPECT_TRUE(p.events.back().cutoff);
 }
 
-TEST(ReferenceUnfolder, FlagsSlicesWhoseOutcomeDependsOnTheOrderOfEvents) {
-  // Two routes of one size to one state, a dummy last on one of them: which of the two events is
-  // met first decides between "both stay" and "the dummy one is a cut-off".
+TEST(ReferenceUnfolder, SlicesComeOutTheSameInEitherOrderOfTheirEvents) {
+  // Two routes of one size to one state, a dummy last on one of them: neither event becomes a
+  // cut-off of the other, whichever is met first (the other lies in neither's configuration,
+  // and a signal event never has a dummy correspondent), so both stay.
   oracle_net net = net_of("p0* q1 q2 r", {"d1: p0 -> q1", "a+: q1 -> r", "a+/2: p0 -> q2", "d2: q2 -> r"});
   ref_stg stg = stg_of({"a", "d1", "d2"}, {output, dummy, dummy}, {1, 0, 0, 2});
   for (unsigned order = 0; order <= 4; ++order) {
@@ -385,8 +386,9 @@ TEST(ReferenceUnfolder, FlagsSlicesWhoseOutcomeDependsOnTheOrderOfEvents) {
     opt.order = order;
     ref_prefix p = ref_unfold_stg(net, stg, opt);
     EXPECT_TRUE(p.complete) << order;
-    // Size alone does not separate the two.
-    EXPECT_EQ(p.order_dependent, order >= 2) << order;
+    EXPECT_FALSE(p.order_dependent) << order;
+    EXPECT_EQ(ref_cutoffs_count(p), 0u) << order;
+    EXPECT_EQ(ref_events_count(p), 4u) << order;
   }
 }
 
@@ -471,7 +473,7 @@ TEST(ReferenceUnfolder, StgsComeFromGText) {
   struct {
     std::string kind;
     size_t events;
-  } cases[] = {{".outputs a\n", 4}, {".inputs a\n", 3}};
+  } cases[] = {{".outputs a\n", 4}, {".inputs a\n", 4}};
   for (auto& c : cases) {
     std::optional<ref_stg_input> in = ref_read_g_text(c.kind + body);
     ASSERT_TRUE(in) << c.kind;

@@ -132,6 +132,11 @@ inline std::vector<std::pair<std::string, std::string>> stg_small_nets() {
       {"fork",
        ".outputs a b\n.dummy f j\n.graph\ns f\nf pa pb\npa a+\na+ qa\npb b+\nb+ qb\nqa j\nqb j\nj r\nr a-\na- u\n"
        "u b-\nb- s\n.marking { s }\n.end\n"},
+      // c+ repeats the state of the dummy z; g's cycle leaves r to a+ beside k.
+      {"dummy correspondent", ".inputs c\n.outputs x\n.dummy z\n.graph\ns z\nz q\nq c-\nc- q\nc_1 c-\nc- c_0\n"
+                              "c_0 c+\nc+ c_1\n.marking { s c_1 }\n.end\n"},
+      {"left token", ".outputs a b\n.dummy g k\n.graph\np g b+\nr g a+\ng p2 r\np2 k\nk p\na+ ra\nb+ pb\n"
+                     ".marking { p r }\n.end\n"},
   };
 }
 

@@ -133,7 +133,18 @@ void mc_problem_cutoff_implementation_STG<X>::re_init(unsigned bound) {
   // The prefix has grown since the last slice: dummies, initial values and tracers follow it.
   this->problem.refresh_prefix_tables();
   base::re_init(bound);
+  this->problem.generate_dummy_constraints(this->ecg0(), clause_group::CLAUSE_GROUP_PERSISTENT);
   this->problem.generate_partial_code_constraints(nullptr, this->ecg0(), clause_group::CLAUSE_GROUP_PERSISTENT);
+}
+
+template <class X>
+void mc_problem_cutoff_implementation_STG<X>::check_cutoff(void* event) {
+  STGevent* e = static_cast<STGevent*>(event);
+  if (e->label && e->label->is_dummy()) {
+    this->event_conf->compute(e);
+    return;
+  }
+  base::check_cutoff(event);
 }
 
 template <class X>

@@ -83,7 +83,10 @@ class mc_problem_cutoff_implementation_safe : public mc_problem_cutoff_implement
   void prepare() override;
 };
 
-// STG prefixes: also the code of C must be the code [e] reaches.
+// STG prefixes: also the code of C must be the code [e] reaches, and no dummy event of C is
+// maximal, so that shifting a configuration from [e] to C leaves none maximal either. Dummy
+// events are left to the unfolder's own rule: a non-local correspondent of one could let the
+// prefix miss signals enabled through dummies.
 template <class X>
 class mc_problem_cutoff_implementation_STG : public mc_problem_cutoff_implementation_safe<X> {
   typedef mc_problem_cutoff_implementation_safe<X> base;
@@ -91,6 +94,7 @@ class mc_problem_cutoff_implementation_STG : public mc_problem_cutoff_implementa
  public:
   using base::base;
   void re_init(unsigned bound) override;
+  void check_cutoff(void* event) override;
   void prepare() override;
 };
 

@@ -37,6 +37,8 @@ std::string bad_conc_rel_size(int value);
 std::string no_cutoff_checker();
 std::string cannot_start_worker(unsigned thread, const std::string& reason);
 std::string unfolder_built_twice();
+// The warning of an STG unfolder whose bound on kept dummy events made cut-offs stand.
+std::string dummy_cycles_cut(unsigned count);
 
 // Seconds elapsed since a time taken with std::chrono::steady_clock.
 inline double seconds_since(std::chrono::steady_clock::time_point start) {

@@ -84,4 +84,7 @@ class STG_PE_computer_set : public STGLL_PE_computer_set<STG_PE_computer> {
  public:
   STG_PE_computer_set(STGPrefix* p, const mc_opt& opts, TESKAL_print_callback progress,
                       TESKAL_print_callback statistics, mc_problem_cutoff_factory checker_factory = nullptr);
+  // The sums of the base, and a warning when cut-offs on dummy events had to end dummy cycles
+  // whose look-through enabledness the prefix may then show short.
+  void compute_calc_statistics() override;
 };

@@ -22,10 +22,22 @@ std::string unfolder_built_twice() { return "an unfolder builds its prefix once;
 STG_PE_computer_set::STG_PE_computer_set(STGPrefix* p, const mc_opt& opts, TESKAL_print_callback progress,
                                          TESKAL_print_callback statistics, mc_problem_cutoff_factory checker_factory)
     : STGLL_PE_computer_set<STG_PE_computer>(p, opts, progress, statistics, checker_factory) {
-  if (options.get("dummy_cutoffs") != 0) return;
-  for (const STGsignal* s : net->signals)
-    if (s->kind == STG_OUTPUT || s->kind == STG_INTERNAL) return;
-  options.set("dummy_cutoffs", 1);
+  // Reads "dummy_cutoffs" here, as every option the builder reads must be set; the STG's states
+  // matter with or without outputs, so the dummy rule applies whenever the value is 0.
+  options.get("dummy_cutoffs");
+}
+
+std::string dummy_cycles_cut(unsigned count) {
+  return std::to_string(count) +
+         " cut-off(s) on dummy events end dummy cycles that leave tokens to signal events: the prefix may miss "
+         "signals enabled through such a cycle after only part of it";
+}
+
+void STG_PE_computer_set::compute_calc_statistics() {
+  STGLL_PE_computer_set<STG_PE_computer>::compute_calc_statistics();
+  unsigned forced = 0;
+  for (const STG_PE_computer* c : computers) forced += c->forced_dummy_cutoffs;
+  if (forced) Warning(dummy_cycles_cut(forced));
 }
 
 template class PE_computer_set<LL_PE_computer>;

@@ -102,13 +102,14 @@ TEST(UnfolderSetup, ConstructionFillsTheBuilderFigures) {
   // Released unbuilt: the prefix it made goes with it (the leak checker watches).
 }
 
-TEST(UnfolderSetup, StgsWithoutDrivenSignalsRelaxTheDummyRule) {
+// The dummy rule holds for STGs without outputs too: their states matter as much.
+TEST(UnfolderSetup, StgsWithoutDrivenSignalsKeepTheDummyRule) {
   const std::string graph = ".graph\np0 a+\na+ p1\np1 d\nd p2\np2 a-\na- p0\n.marking { p0 }\n.end\n";
   struct rule_case {
     std::string kind;
     int asked, seen;
   };
-  for (const rule_case& c : {rule_case{".inputs", 0, 1}, rule_case{".outputs", 0, 0}, rule_case{".outputs", 1, 1},
+  for (const rule_case& c : {rule_case{".inputs", 0, 0}, rule_case{".outputs", 0, 0}, rule_case{".outputs", 1, 1},
                              rule_case{".internal", 0, 0}}) {
     SCOPED_TRACE(c.kind + " " + std::to_string(c.asked));
     auto stg = stg_of_g_text(c.kind + " a\n.dummy d\n" + graph);
