@@ -64,16 +64,19 @@ class PN : public Net<P, T> {
     return ok;
   }
 
-  // Warns about every transition whose preset is contained in its postset: "*T=T*" when the two
-  // have the same size, "*T<T*" (the net may be unbounded) otherwise.
+  // Warns about every transition each of whose preset places is in its postset: "*T=T*" when
+  // the two hold the same places, "*T<T*" (the net may be unbounded) otherwise. Both are taken as
+  // sets of places: a place joined to the transition by a repeated arc counts once, in the
+  // inclusion and in the sizes alike.
   virtual void check_tr_pre_post_inclusion() const {
     dyn_arr<P*> pre, post;
     for (T* t : transitions) {
-      if (t->preset.size() > t->postset.size()) continue;
       pre = t->preset;
       post = t->postset;
       pre.template sort<cmp_numbers<P>>();
       post.template sort<cmp_numbers<P>>();
+      pre.template remove_duplicates<cmp_numbers<P>>();
+      post.template remove_duplicates<cmp_numbers<P>>();
       if (!pre.template is_subseteq<cmp_numbers<P>>(post)) continue;
       if (pre.size() == post.size())
         Warning(preset_equal_postset(t->get_name(), pre.size()));

@@ -85,7 +85,10 @@ std::string every_installed_header(const std::string& include_dir) {
 
 // Installs the build tree into dir/installed, then builds there, as a project of its own that
 // finds the library with find_package(teskal), one program per client (dir/build/<program>)
-// and an object file of every installed client header, all without warnings.
+// and an object file of every installed client header, all without warnings. The project says no
+// more than the README tells a user to write, so whatever the headers need (the language level
+// among it) must come with teskal::teskal; the warnings and the sanitizers a sanitised library
+// needs at link time come from the command line.
 ::testing::AssertionResult build_installed_clients(const temp_dir& dir, const std::vector<readme_client>& clients) {
   std::map<std::string, std::string> cache = build_cache();
   const std::string cmake = cache.count("CMAKE_COMMAND") ? cache["CMAKE_COMMAND"] : "cmake";
@@ -94,8 +97,7 @@ std::string every_installed_header(const std::string& include_dir) {
     return r;
 
   std::string project =
-      "cmake_minimum_required(VERSION 3.25)\nproject(client CXX)\nset(CMAKE_CXX_STANDARD 20)\n"
-      "add_compile_options(-Wall -Wextra -Werror)\nfind_package(teskal REQUIRED)\n";
+      "cmake_minimum_required(VERSION 3.25)\nproject(client CXX)\nfind_package(teskal REQUIRED)\n";
   for (const readme_client& c : clients) {
     const std::string code = readme_code(c.heading);
     if (code.empty()) return ::testing::AssertionFailure() << "README.md has no C++ block under \"" << c.heading << "\"";
@@ -114,6 +116,11 @@ std::string every_installed_header(const std::string& include_dir) {
       "target_link_libraries(installed_headers PRIVATE teskal::teskal)\n";
   dir.write("CMakeLists.txt", project);
 
+  // The clients are pointed at the prefix as the README tells a user to.
+  const std::string prefix_option = "-DCMAKE_PREFIX_PATH=";
+  if (read_file(std::string(TESKAL_SOURCE_DIR) + "/README.md").find(prefix_option + "DIR") == std::string::npos)
+    return ::testing::AssertionFailure() << "README.md does not say how a client finds the install prefix ("
+                                         << prefix_option << "DIR)";
   const std::string flags = sanitizer_flags(cache);
   std::vector<std::string> configure = {cmake,
                                         "-S",
@@ -121,8 +128,8 @@ std::string every_installed_header(const std::string& include_dir) {
                                         "-B",
                                         dir.file("build"),
                                         "-DCMAKE_BUILD_TYPE=Debug",
-                                        "-DCMAKE_PREFIX_PATH=" + prefix,
-                                        "-DCMAKE_CXX_FLAGS=" + flags,
+                                        prefix_option + prefix,
+                                        "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Werror " + flags,
                                         "-DCMAKE_EXE_LINKER_FLAGS=" + flags};
   if (cache.count("CMAKE_CXX_COMPILER")) configure.push_back("-DCMAKE_CXX_COMPILER=" + cache["CMAKE_CXX_COMPILER"]);
   if (cache.count("CMAKE_MAKE_PROGRAM") && cache["CMAKE_GENERATOR"] == "Ninja") {

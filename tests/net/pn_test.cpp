@@ -109,6 +109,27 @@ TEST(NetChecks, MessagesAndVerdicts) {
          add_ll_transition(n, "r", {p}, {p});
        },
        true, "\nWarning: *T=T* for transition r; |*T|=1\n"},
+      // A repeated arc is a structural fault, and the pre/post check still looks at the places:
+      // a place counts once however many arcs join it to the transition.
+      {"a reading transition with its input arc twice",
+       [](LLNet& n) {
+         place* p = add_ll_place(n, "p", 1);
+         add_ll_transition(n, "r", {p, p}, {p});
+       },
+       false, "\nWarning: *T=T* for transition r; |*T|=1\n"},
+      {"a reading transition with its output arc twice",
+       [](LLNet& n) {
+         place* p = add_ll_place(n, "p", 1);
+         add_ll_transition(n, "r", {p}, {p, p});
+       },
+       false, "\nWarning: *T=T* for transition r; |*T|=1\n"},
+      {"a transition with its input arc twice that also fills another place",
+       [](LLNet& n) {
+         place *p = add_ll_place(n, "p", 1), *q = add_ll_place(n, "q");
+         add_ll_transition(n, "t", {p, p}, {p, q});
+         add_ll_transition(n, "u", {q}, {p});
+       },
+       false, "\nWarning: *T<T* for transition t; the net may be unbounded\n"},
       {"an unmarked place only its consumer fills",
        [](LLNet& n) {
          place *p = add_ll_place(n, "p", 1), *q = add_ll_place(n, "q");
