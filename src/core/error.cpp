@@ -7,6 +7,14 @@ std::atomic<unsigned> err_lev{0};
 std::atomic<int> verbosity_lev{0};
 std::atomic<void*> memory_pool{nullptr};
 
+namespace {
+// Per thread: a read and the hooks it calls run on one thread, and another thread's error is no
+// error of that read.
+thread_local unsigned long error_count = 0;
+}  // namespace
+
+unsigned long errors_reported() { return error_count; }
+
 unsigned error_level(unsigned level) {
   unsigned seen = err_lev.load();
   while (level > seen) {
@@ -38,6 +46,7 @@ void print_message(FILE* f, const char* fmt, ...) {
 
 void Error(const char* msg) {
   print_message(stderr, "\nError: %s\n", msg);
+  ++error_count;
   error_level(2);
 }
 

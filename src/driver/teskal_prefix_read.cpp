@@ -1,7 +1,6 @@
 // The library's readers of prefix files: a new prefix without a net, filled from the file. The
 // net made for it is shared (driver/shared_nets.h): the prefix holds it, and so do the merged
 // processes made from the prefix. A file that cannot be read ends the process.
-#include "core/error.h"
 #include "driver/shared_nets.h"
 #include "teskal.h"
 #include "unfold/ll_prefix.h"
@@ -26,7 +25,6 @@ void* TESKAL_read_ll_prefix(const char* file) {
 
 void* TESKAL_read_stg_prefix(const char* file) {
   STGPrefix* prefix = new STGPrefix(nullptr);
-  prefix->readMCI(file ? file : "");
-  if (error_level(0) < 2) prefix->parse_signals();
+  prefix->read_fname(file ? file : "", "");  // readMCI, then parse_signals
   return read_prefix(prefix);
 }

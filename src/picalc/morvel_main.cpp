@@ -2,6 +2,8 @@
 // a pi-calculus file, translates the process and writes the net next to the file in the PEP
 // format (".ll_net") and the LoLA format (".lola"). Everything goes to the standard error stream;
 // the exit status is the error level.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -32,6 +34,18 @@ std::string base_name(const std::string& path) {
   size_t at = path.rfind(".pi");
   if (at != std::string::npos && at + 3 == path.size()) return path.substr(0, at);
   return path;
+}
+
+// The input opened for reading, or null when it cannot be read: a directory opens, but the
+// first read of it fails.
+FILE* open_input(const std::string& path) {
+  FILE* input = fopen(path.c_str(), "r");
+  struct stat st;
+  if (input && fstat(fileno(input), &st) == 0 && S_ISDIR(st.st_mode)) {
+    fclose(input);
+    return nullptr;
+  }
+  return input;
 }
 
 }  // namespace
@@ -65,7 +79,7 @@ int main(int argc, char** argv) {
   const std::string path = argv[i];  // later arguments are ignored
 
   print_message(stderr, "\nFile: %s", path.c_str());
-  FILE* input = fopen(path.c_str(), "r");
+  FILE* input = open_input(path);
   if (!input) return usage_error(cannot_open_file_inp(path));
 
   TESKAL_init();

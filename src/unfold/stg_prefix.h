@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/error.h"
 #include "netio/stg/stg_net.h"
 #include "unfold/ll_prefix.h"
 
@@ -15,10 +16,12 @@ class STGPrefix : public LLMCIProcess<STGevent, STGNet> {
  public:
   explicit STGPrefix(STGNet* net) : LLMCIProcess<STGevent, STGNet>(net) {}
 
-  // readMCI, then parse_signals unless an error is already on record.
+  // readMCI, then parse_signals unless the reading reported an error (one reported before it
+  // began does not count).
   void read_fname(const std::string& file, const std::string&) override {
+    const error_watch watch;
     readMCI(file);
-    if (error_level(0) < 2) parse_signals();
+    if (!watch.errors_seen()) parse_signals();
   }
 
   // Derives from the transition names ("O.a+/1": kind prefix, signal name, sign) the signal and

@@ -54,13 +54,30 @@ TEST_F(cli, RefusedCommandLinesGiveTheErrorAndTheUsageText) {
   }
 }
 
-TEST_F(cli, MissingInputFileIsNamedAfterTheFileLine) {
-  proc_result p = run({"+r", "nofile.pi"});
-  EXPECT_EQ(p.status, 2);
-  const std::string lead = "\nFile: nofile.pi\nError: cannot open \"nofile.pi\" for input\n";
-  ASSERT_EQ(p.err.substr(0, lead.size()), lead);
-  EXPECT_TRUE(is_usage_text(p.err.substr(lead.size()))) << p.err;
-  EXPECT_TRUE(wrote_nothing());
+// An input that cannot be read, whatever the reason, is named in the error after the file line:
+// the usage text follows, status 2, nothing from the scanner and no file written.
+TEST_F(cli, UnreadableInputIsNamedAfterTheFileLine) {
+  std::filesystem::create_directory(dir.file("d.pi"));
+  dir.write("locked.pi", communication);
+  std::filesystem::permissions(dir.file("locked.pi"), std::filesystem::perms::none);
+  struct row {
+    std::vector<std::string> args;
+    std::string input;
+    bool needs_permissions;  // the superuser reads every file
+  } rows[] = {
+      {{"+r", "nofile.pi"}, "nofile.pi", false},
+      {{"d.pi"}, "d.pi", false},
+      {{"locked.pi"}, "locked.pi", true},
+  };
+  for (const row& r : rows) {
+    if (r.needs_permissions && geteuid() == 0) continue;
+    proc_result p = run(r.args);
+    EXPECT_EQ(p.status, 2) << r.input;
+    const std::string lead = "\nFile: " + r.input + "\nError: cannot open \"" + r.input + "\" for input\n";
+    ASSERT_EQ(p.err.substr(0, lead.size()), lead) << p.err;
+    EXPECT_TRUE(is_usage_text(p.err.substr(lead.size()))) << p.err;
+    EXPECT_TRUE(wrote_nothing()) << r.input;
+  }
 }
 
 // A clean run: every line documented for it, in order, and both files.

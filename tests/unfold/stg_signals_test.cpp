@@ -112,17 +112,19 @@ TEST(StgPrefixSignals, AnExistingNetKeepsItsSignals) {
   EXPECT_EQ(r.out, "a 0 1 0\nz 2 0 1\nO.a+ +\nO.a- -\n");
 }
 
-TEST(StgPrefixSignals, NoSignalsAfterAnEarlierError) {
-  // An error on record before reading: the prefix is read, its signals are not rebuilt.
+TEST(StgPrefixSignals, AnEarlierErrorDoesNotKeepTheSignalsFromBeingRebuilt) {
+  // An error on record before reading is no error of this read: the signals come back as in a
+  // fresh process, initial values and dead signals included.
   temp_dir dir;
-  write_stg_prefix({"O.a+"}, {0}, dir.file("p.mci"));
+  write_stg_prefix({"O.a+", "i.b-"}, {0}, dir.file("p.mci"));
   proc_result r = run_in_child([&] {
     error_level(2);
     STGPrefix prefix(nullptr);
     prefix.read_fname(dir.file("p.mci"), "mci");
-    const STGNet& net = *prefix.original_net;
-    return net.transitions.size() == 1 && net.signals.empty() && !net.transitions[0]->signal ? 0 : 1;
+    fputs(signals_text(*prefix.original_net).c_str(), stdout);
+    return 0;
   });
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, warning("signal b is dead"));
+  EXPECT_EQ(r.out, "a 0 0 0\nb 2 0 1\nO.a+ +\ni.b- -\n");
 }

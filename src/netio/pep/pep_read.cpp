@@ -9,15 +9,10 @@ bool read_pep_file(const std::string& file, const std::function<std::unique_ptr<
     Error(cannot_open_file_inp(file));
     return false;
   }
-  const unsigned before = error_level(0);
-  bool failed;
-  {
-    std::unique_ptr<peplexer> reader = make(in);
-    reader->scan_net();
-    failed = reader->failed();
-  }
+  const error_watch watch;
+  make(in)->scan_net();
   fclose(in);
-  return !failed && !(before < 2 && error_level(0) >= 2);
+  return !watch.errors_seen();
 }
 
 bool read_pep_ll(pro_net* net, const std::string& file) {

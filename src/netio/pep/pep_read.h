@@ -12,8 +12,8 @@
 
 // Reads the file with the reader that make builds over the open stream. A file that cannot be
 // opened is reported with cannot_open_file_inp. True when this read reported no error: the
-// reader's own errors count, and so does a rise of the process-wide level to 2 or more during the
-// read; an error reported before the read began does not. On success the caller sorts the net
+// reader's own and those of its hooks (an inscription that does not parse, say) count, whatever
+// the error level was before the read began. On success the caller sorts the net
 // (and runs whatever its kind does after reading); after a failure the net holds the nodes and
 // arcs inserted before the error, in file order.
 bool read_pep_file(const std::string& file, const std::function<std::unique_ptr<peplexer>(FILE*)>& make);

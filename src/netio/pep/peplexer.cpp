@@ -99,7 +99,6 @@ void peplexer::clear_arc() {
 }
 
 void peplexer::error(const std::string& msg) {
-  failed_ = true;
   Error(msg);
 }
 

@@ -47,10 +47,6 @@ class peplexer {
     return 0;
   }
 
-  // Whether this reader has reported an error. The process-wide level cannot tell when it was 2
-  // before the read began.
-  bool failed() const { return failed_; }
-
   // Insert the pending record; false after an error.
   bool insert_place(const std::string& file, unsigned line);
   bool insert_transition(const std::string& file, unsigned line);
@@ -86,7 +82,7 @@ class peplexer {
   // without its letter, quotes included.
   virtual void hl_place_field(char letter, std::string_view text, unsigned line);
 
-  // Reports through Error and marks the read as failed.
+  // Reports through Error: the read has failed.
   void error(const std::string& msg);
   // Moves the tokens of *pending into marking, in order, and releases the array; null is none.
   static void take_tokens(dyn_arr<PNToken*>*& pending, dyn_arr<PNToken*>& marking);
@@ -145,7 +141,6 @@ class peplexer {
   std::string_view input_;  // text_
   size_t pos_ = 0;
   pep_state state_ = HEADER;
-  bool failed_ = false;
   bool arcs_counted_ = false;
   // The plain arc records count_arcs_ahead parsed, in text order, so that reading them does not
   // parse them again: where each starts and ends in the input, and its numbers.
