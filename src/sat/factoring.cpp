@@ -30,16 +30,36 @@ bool names_readable(const Cover& cover, const std::vector<std::string>* names) {
   return true;
 }
 
+// eqn is the text as the reader saw it, up to a NUL a name may hold.
+std::string unreadable_equation(const char* eqn) {
+  return std::string("cannot read the equation \"") + eqn + "\" of the cover";
+}
+
+// "__aux", or, when a variable is named so, "__aux" and the least number that names no variable:
+// the equation's own name must not be one of its inputs.
+std::string equation_name(const Cover& cover, const std::vector<std::string>* names) {
+  std::string lhs = "__aux";
+  if (!names) return lhs;
+  const std::set<std::string> taken(names->begin(), names->begin() + cover.num_vars());
+  for (unsigned k = 1; taken.count(lhs); ++k) lhs = "__aux" + std::to_string(k);
+  return lhs;
+}
+
 struct network_deleter {
   void operator()(network_t* n) const { network_free(n); }
 };
 
 // Reads the cover's equation and factors its node; null, after the Error, when the names do not
-// make an equation.
+// make an equation or the reader refuses it.
 std::unique_ptr<network_t, network_deleter> factored_network(const Cover& cover,
                                                              const std::vector<std::string>* names) {
   if (!names_readable(cover, names)) return nullptr;
-  std::unique_ptr<network_t, network_deleter> network(read_eqn_string(cover_equation(cover, names).c_str()));
+  const std::string eqn = cover_equation(cover, names);
+  std::unique_ptr<network_t, network_deleter> network(read_eqn_string(eqn.c_str()));
+  if (!network) {
+    Error(unreadable_equation(eqn.c_str()));
+    return nullptr;
+  }
   factor_good(find_internal_node(network.get()));
   return network;
 }
@@ -58,7 +78,7 @@ void join(const ft_t* t, const char* sep, std::string& text, Part part) {
 }  // namespace
 
 std::string cover_equation(const Cover& cover, const std::vector<std::string>* names) {
-  std::string eqn = "__aux = ";
+  std::string eqn = equation_name(cover, names) + " = ";
   if (cover.num_cubes() == 0) eqn += "0";
   for (unsigned k = 0; k < cover.num_cubes(); ++k) {
     if (k) eqn += " +";

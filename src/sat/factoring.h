@@ -13,7 +13,8 @@
 
 // "__aux = ", the body and ";". The body is "0" for no cube, else the cubes joined by " +": " 1"
 // for a cube of don't cares only, otherwise, per variable with a literal, a blank, its name and
-// "'" for value 0. Variable i is named names[i], or "x" and i without a table.
+// "'" for value 0. Variable i is named names[i], or "x" and i without a table. When a variable
+// is named "__aux", the equation is named "__aux" and the least number that no variable's name is.
 std::string cover_equation(const Cover& cover, const std::vector<std::string>* names);
 // The last internal node of the network, or null.
 node_t* find_internal_node(network_t* network);
@@ -23,7 +24,7 @@ int alg_factor_num_lits(const Cover& cover);
 // The factored form of the cover, of its complement when negate is set, over the names (x0, x1,
 // ... without a table). Empty, with an Error, when a name of a variable is not a plain name of
 // the equation text (a run of characters other than blanks and "=;+|*&!'()", not 0 or 1) or
-// is repeated.
+// is repeated, or when the equation cannot be read all the same.
 std::string alg_factor(const Cover& cover, const std::vector<std::string>* names, bool negate);
 // alg_factor_num_lits of the minimised cover of f over f's support.
 int factorised_num_lits(bdd_manager& m, BDD f);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <sstream>
@@ -142,12 +144,15 @@ TEST(Factoring, EquationTextOfACover) {
 TEST(Factoring, FactoredTextsEqualTheirCoversWithNoMoreLiterals) {
   std::mt19937 rng(17);
   const std::vector<std::string> table = {"req", "ack_2", "s.3", "go[1]", "x", "y0", "Z", "w#"};
+  // Plain names that look like the equation's own name, constants or other variables' x names.
+  std::vector<std::string> odd = {"__aux", "__aux1", "x1", "0x", "01", "_", "a_1_", "__aux_", "#", "10"};
   for (int round = 0; round < 90; ++round) {
     int n = round % 9;
     cover_text F = random_cover(rng, n, 7, 0.5);
     auto C = cover_of(F, n);
     bool named = round % 2;
-    std::vector<std::string> names = named ? table : x_names(8);
+    std::rotate(odd.begin(), odd.begin() + 3, odd.end());
+    std::vector<std::string> names = !named ? x_names(8) : round % 4 == 1 ? table : odd;
     const int lits = alg_factor_num_lits(*C);
     EXPECT_LE(lits, sop_literals(F)) << round;
     for (bool negate : {false, true}) {
@@ -225,4 +230,42 @@ TEST(Factoring, NamesThatMakeNoEquationAreAnError) {
     EXPECT_EQ(r.status, 2) << names[0];
     EXPECT_NE(r.err.find("\nError: cannot factor over the variable name \"" + names[0] + "\""), std::string::npos) << r.err;
   }
+}
+
+TEST(Factoring, VariablesMayBeNamedLikeTheEquationsOwnName) {
+  const struct {
+    cover_text F;
+    std::vector<std::string> names;
+    bool negate;
+    const char* text;
+  } cases[] = {
+      {{"1"}, {"__aux"}, false, "__aux"},
+      {{"1"}, {"__aux"}, true, "__aux'"},
+      {{"1-", "-0"}, {"__aux", "b"}, false, "__aux + b'"},
+      {{"1-", "-0"}, {"__aux", "b"}, true, "__aux' b"},
+      {{"11"}, {"__aux1", "__aux"}, false, "__aux1 __aux"},
+  };
+  for (const auto& c : cases) {
+    proc_result r = run_in_child([&] {
+      std::string text = alg_factor(*cover_of(c.F, unsigned(c.names.size())), &c.names, c.negate);
+      std::printf("%s", text.c_str());
+      std::fflush(stdout);
+      return int(error_level(0));
+    });
+    EXPECT_EQ(r.status, 0) << c.text << r.err;
+    EXPECT_EQ(r.out, c.text);
+  }
+  // The equation then takes a name that no variable has.
+  std::vector<std::string> names = {"__aux1", "__aux"};
+  EXPECT_EQ(cover_equation(*cover_of({"10"}, 2), &names), "__aux2 =  __aux1 __aux';");
+}
+
+TEST(Factoring, AnEquationTheReaderRefusesIsAnError) {
+  // A name with a NUL character ends the equation's text early.
+  std::vector<std::string> names = {std::string("a\0b", 3), "c"};
+  proc_result r = run_in_child([&] {
+    return alg_factor(*cover_of({"11"}, 2), &names, false).empty() ? int(error_level(0)) : 99;
+  });
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("\nError: cannot read the equation \"__aux =  a\" of the cover"), std::string::npos) << r.err;
 }
