@@ -124,9 +124,10 @@ class bounded_unfolder : public STG_PE_computer_set {
   unsigned cap_;
 };
 
-// Far above what the STGs here need under any order (the largest finite prefix seen, under
-// order 0, has some 700 events): a prefix that passes it is taken to be endless.
-constexpr unsigned event_cap = 1000;
+// Far above what the STGs here need under any order (the largest finite prefix seen among the
+// first 3,500 cases, under order 0, has some 1,500 events): a prefix that passes it is taken to
+// be endless.
+constexpr unsigned event_cap = 5000;
 
 struct unfolded {
   std::unique_ptr<STGPrefix> prefix;
