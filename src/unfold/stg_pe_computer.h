@@ -93,7 +93,9 @@ class STG_PE_computer : public PE_computer<STGPrefix, Final_State_STG_safe<STGPr
     STGevent* s = slot;
     const int r = base::handle_potential_cutoff(e, slot);
     if (r == 0 || !dummy_rule) return r;
-    if (r == 1 ? cutoff_stands(e, *lc_B, *fs_B, s, *lc_A) : cutoff_stands(s, *lc_A, *fs_A, e, *lc_B)) return r;
+    // A stored event that the new one would make a cut-off: the new one lies in no configuration
+    // of it, so the cut-off stands only when neither is a dummy.
+    if (r == 1 ? new_cutoff_stands(e, s) : !is_dummy(s) && !is_dummy(e)) return r;
     e->correspondent.reset();
     s->correspondent.reset();
     slot = s;
@@ -109,14 +111,14 @@ class STG_PE_computer : public PE_computer<STGPrefix, Final_State_STG_safe<STGPr
 
   static bool is_dummy(const STGevent* e) { return e->label && e->label->is_dummy(); }
 
-  // Whether x stays a cut-off with correspondent y (the virtual initial event stands for the
-  // empty configuration); lx and ly hold their local configurations, fx x's final state.
-  bool cutoff_stands(STGevent* x, const TLocal_conf<STGPrefix>& lx, const Final_State_STG_safe<STGPrefix>& fx,
-                     const STGevent* y, const TLocal_conf<STGPrefix>& ly) {
+  // Whether the new event x stays a cut-off with the stored correspondent y (the virtual initial
+  // event stands for the empty configuration); B holds x's configuration and state, A y's.
+  bool new_cutoff_stands(STGevent* x, const STGevent* y) {
     if (!is_dummy(x)) return !is_dummy(y);
-    if (!dummy_loop(y, ly, lx)) return false;
+    const TLocal_conf<STGPrefix>& lx = *lc_B;
+    if (!dummy_loop(y, *lc_A, lx)) return false;
     if (is_dummy(y) && !postset_places_within(x->label, y->label)) return false;
-    if (!left_tokens_reach_signals(x, lx, fx, ly)) return true;
+    if (!left_tokens_reach_signals(x, lx, *fs_B, *lc_A)) return true;
     unsigned kept = 0;
     for (const STGevent* f : lx) kept += f != x && f->kept_in_dummy_cycle ? 1 : 0;
     if (kept >= kept_bound) {
@@ -129,9 +131,9 @@ class STG_PE_computer : public PE_computer<STGPrefix, Final_State_STG_safe<STGPr
 
   // Whether the smaller configuration, that of event w, lies inside the larger one with w and
   // everything else in the larger one is dummy (the virtual initial event, whose configuration
-  // is empty, lies in every one; a new event, still unnumbered, in none). Both hold the marks
-  // compute leaves: the numbered events of the configuration and, for any but the empty one,
-  // the virtual initial event.
+  // is empty, lies in every one; an event made in this phase, still unnumbered, in none). Both
+  // hold the marks compute leaves: the numbered events of the configuration and, for any but
+  // the empty one, the virtual initial event.
   static bool dummy_loop(const STGevent* w, const TLocal_conf<STGPrefix>& smaller,
                          const TLocal_conf<STGPrefix>& larger) {
     if (smaller.size() >= larger.size()) return false;

@@ -131,24 +131,12 @@ TEST(DummyCutoffRule, CutoffsThatWouldHideAStateAreNotMade) {
 
       // The non-local check finds no correspondent with a maximal dummy event (z alone in
       // usc_min) and makes no dummy event a cut-off of its own.
-      mc_opt all = o.map();
-      all.set("non_local_correspondents", 1)
-          .set("solver", 1)
-          .set("restrict_branching", 0)
-          .set("store_cnf_formula", 0)
-          .set("all_solutions", 0)
-          .set("min_cost", 0)
-          .set("output_configurations", 0);
-      void* builder = TESKAL_new_unfolder_manager_stg(handle_of(stg.get()), all, nullptr, nullptr);
-      ASSERT_NE(builder, nullptr);
-      void* built = TESKAL_build(builder);
-      ASSERT_NE(built, nullptr);
-      STGPrefix& nl = *from_handle<STGPrefix>(built);
-      for (const STGevent* e : nl.transitions)
-        if (e->label->is_dummy() && e->is_cutoff()) EXPECT_FALSE(e->correspondent.holder()) << e->get_name();
-      EXPECT_TRUE(holds_marking(ref_prefix_of(nl, &signals), c.held, dummy));
-      TESKAL_free_memory(builder);
-      TESKAL_free_memory(built);
+      o.non_local = 1;
+      ASSERT_TRUE(with_unfolding(*stg, o, [&](STGPrefix& nl) {
+        for (const STGevent* e : nl.transitions)
+          if (e->label->is_dummy() && e->is_cutoff()) EXPECT_FALSE(e->correspondent.holder()) << e->get_name();
+        EXPECT_TRUE(holds_marking(ref_prefix_of(nl, &signals), c.held, dummy));
+      }));
     }
   EXPECT_EQ(TESKAL_error_level(0), 0u);
 }

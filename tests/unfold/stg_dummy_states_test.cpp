@@ -27,6 +27,7 @@
 #include "support/stg_dummy_random.h"
 #include "support/stg_text.h"
 #include "unfold/unfolder/postsets.h"
+#include "unfold/unfolder/unfolder_fixtures.h"
 
 namespace stg_dummy_states {
 
@@ -85,23 +86,7 @@ struct setting {
   unsigned order = 3;
   int non_local = 0;
 
-  mc_opt map() const {
-    mc_opt o;
-    o.set("order", int(order))
-        .set("number_of_threads", 1)
-        .set("conc_rel_size", 0)
-        .set("unoptimized_trees", 0)
-        .set("no_cutoffs", 0)
-        .set("non_local_correspondents", non_local)
-        .set("dummy_cutoffs", 0)
-        .set("solver", 1)
-        .set("restrict_branching", 0)
-        .set("store_cnf_formula", 0)
-        .set("all_solutions", 0)
-        .set("min_cost", 0)
-        .set("output_configurations", 0);
-    return o;
-  }
+  mc_opt map() const { return unfolder_options{.order = int(order), .non_local = non_local}.map(); }
   std::string text() const {
     return "order " + std::to_string(order) + (non_local ? ", non-local correspondents" : "");
   }
@@ -328,24 +313,18 @@ std::string compare_coding(STGPrefix& prefix, explored& x, tally& t) {
   const coding_conflicts want = find_coding_conflicts(x.space.states, x.stg, *x.look);
   const sat_verdict got = sat_coding_conflicts(prefix);
   std::string out;
-  if (got.usc != want.usc) {
-    ++(got.usc ? t.usc_false : t.usc_missed);
-    out += std::string("  USC conflict ") + (got.usc ? "reported, explorer finds none: " : "missed: ");
-    out += got.usc
-               ? configuration_text(prefix, got.usc_confs[0]) + " and " + configuration_text(prefix, got.usc_confs[1])
-               : dummy_state_text(x.onet, x.stg, want.usc_pair[0]) + " and " +
-                     dummy_state_text(x.onet, x.stg, want.usc_pair[1]);
+  // One kind of conflict: the configurations the solver found, or the explorer's two states.
+  auto differ = [&](const char* kind, bool found, bool wanted, unsigned& wrong, unsigned& missed,
+                    const std::vector<unsigned>(&confs)[2], const auto& pair) {
+    if (found == wanted) return;
+    ++(found ? wrong : missed);
+    out += std::string("  ") + kind + " conflict " + (found ? "reported, explorer finds none: " : "missed: ");
+    out += found ? configuration_text(prefix, confs[0]) + " and " + configuration_text(prefix, confs[1])
+                 : dummy_state_text(x.onet, x.stg, pair[0]) + " and " + dummy_state_text(x.onet, x.stg, pair[1]);
     out += "\n";
-  }
-  if (got.csc != want.csc) {
-    ++(got.csc ? t.csc_false : t.csc_missed);
-    out += std::string("  CSC conflict ") + (got.csc ? "reported, explorer finds none: " : "missed: ");
-    out += got.csc
-               ? configuration_text(prefix, got.csc_confs[0]) + " and " + configuration_text(prefix, got.csc_confs[1])
-               : dummy_state_text(x.onet, x.stg, want.csc_pair[0]) + " and " +
-                     dummy_state_text(x.onet, x.stg, want.csc_pair[1]);
-    out += "\n";
-  }
+  };
+  differ("USC", got.usc, want.usc, t.usc_false, t.usc_missed, got.usc_confs, want.usc_pair);
+  differ("CSC", got.csc, want.csc, t.csc_false, t.csc_missed, got.csc_confs, want.csc_pair);
   return out;
 }
 

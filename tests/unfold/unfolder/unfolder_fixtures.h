@@ -34,7 +34,14 @@ struct unfolder_options {
         .set("unoptimized_trees", unoptimized_trees)
         .set("no_cutoffs", no_cutoffs)
         .set("non_local_correspondents", non_local)
-        .set("dummy_cutoffs", dummy_cutoffs);
+        .set("dummy_cutoffs", dummy_cutoffs)
+        // read by the non-local checkers, and by checking problems made over the prefix
+        .set("solver", 1)
+        .set("restrict_branching", 0)
+        .set("store_cnf_formula", 0)
+        .set("all_solutions", 0)
+        .set("min_cost", 0)
+        .set("output_configurations", 0);
     return o;
   }
 };
